@@ -1,0 +1,123 @@
+// Bounded strings: a length byte followed by N character bytes, the stored
+// form of every string in tables and records. Assignment and concatenation
+// cut silently at the capacity; nothing here allocates memory.
+//
+// Text is a read-only view (pointer and length) that every string operation
+// takes, so strings of any capacity, literals and record fields mix freely.
+// Positions count from 1, as in the programs' algorithms.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+struct Text {
+    const char* data;
+    int length;
+};
+
+// A view of a C string literal or other NUL-terminated text.
+inline Text Lit(const char* s) { return Text{s, static_cast<int>(std::strlen(s))}; }
+
+template <int N>
+struct BoundedString {
+    static_assert(N >= 1 && N <= 255, "capacity is 1 to 255");
+    static constexpr int Capacity = N;
+    uint8_t length;  // characters in use; the bytes behind them are undefined
+    char chars[N];
+
+    int Length() const { return length; }
+    // 1-based character access, for positions 1 to Length().
+    char At(int position) const { return chars[position - 1]; }
+    void Put(int position, char c) { chars[position - 1] = c; }
+    Text View() const { return Text{chars, length}; }
+    void Clear() { length = 0; }
+};
+
+// The working string: every string expression has capacity 255.
+using WorkString = BoundedString<255>;
+
+template <int N>
+inline Text View(const BoundedString<N>& s) { return s.View(); }
+
+// Assignment: the target keeps the first min(source length, N) characters.
+template <int N>
+inline void Assign(BoundedString<N>& target, Text source) {
+    int n = source.length < N ? source.length : N;
+    if (n < 0) n = 0;
+    std::memmove(target.chars, source.data, static_cast<size_t>(n));
+    target.length = static_cast<uint8_t>(n);
+}
+
+template <int N>
+inline void Assign(BoundedString<N>& target, const char* literal) { Assign(target, Lit(literal)); }
+
+// Concatenation in place: appends as much of the source as the capacity holds.
+template <int N>
+inline void Append(BoundedString<N>& target, Text source) {
+    int room = N - target.length;
+    int n = source.length < room ? source.length : room;
+    if (n <= 0) return;
+    std::memmove(target.chars + target.length, source.data, static_cast<size_t>(n));
+    target.length = static_cast<uint8_t>(target.length + n);
+}
+
+template <int N>
+inline void Append(BoundedString<N>& target, const char* literal) { Append(target, Lit(literal)); }
+
+template <int N>
+inline void AppendChar(BoundedString<N>& target, char c) {
+    if (target.length < N) target.chars[target.length++] = c;
+}
+
+// A working string holding a copy of the text, cut at 255.
+inline WorkString Str(Text source) {
+    WorkString w;
+    Assign(w, source);
+    return w;
+}
+
+// Concatenation of two texts as a working string, cut at 255.
+inline WorkString Joined(Text a, Text b) {
+    WorkString w;
+    Assign(w, a);
+    Append(w, b);
+    return w;
+}
+
+// Loading a stored string: the length byte as stored and that many bytes,
+// whatever the field's declared capacity (a damaged record may claim more).
+// `stored` points at the length byte; the bytes after it must be readable.
+inline Text LoadStored(const uint8_t* stored) {
+    return Text{reinterpret_cast<const char*>(stored + 1), stored[0]};
+}
+
+// SubRange(s, start, count): characters from position start on, at most count.
+WorkString SubRange(Text s, int start, int count);
+
+// PositionOf(pattern, text): first 1-based position of pattern in text, byte
+// for byte, or 0 (also for an empty pattern).
+int PositionOf(Text pattern, Text text);
+
+// DeleteRange(s, start, count): removes count characters from position start.
+void DeleteRangeBytes(char* chars, uint8_t& length, int start, int count);
+template <int N>
+inline void DeleteRange(BoundedString<N>& s, int start, int count) {
+    DeleteRangeBytes(s.chars, s.length, start, count);
+}
+
+// UpperChar: a-z to A-Z; every other byte, letters above 7Fh included, unchanged.
+inline char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// FillBytes and MoveBytes: count 0 does nothing; MoveBytes handles overlap.
+inline void FillBytes(void* destination, uint16_t count, uint8_t value) {
+    if (count != 0) std::memset(destination, value, count);
+}
+inline void MoveBytes(const void* source, void* destination, uint16_t count) {
+    if (count != 0) std::memmove(destination, source, count);
+}
+
+inline bool SameText(Text a, Text b) {
+    return a.length == b.length && (a.length == 0 || std::memcmp(a.data, b.data, static_cast<size_t>(a.length)) == 0);
+}

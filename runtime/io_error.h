@@ -1,0 +1,35 @@
+// The one process-wide pending I/O error code, the automatic check and the
+// error stop with its report "Runtime error NNN at XXXX:YYYY.".
+//
+// File operations never return errors: they set the pending code. While it is
+// set, reads give nothing and writes write nothing on every file alike.
+// CheckIoError is the automatic check: it names the place after its own call
+// in the report, so it must be called from the program's statement itself
+// (the x-wrappers in line_file.h are forced inline for that reason).
+#pragma once
+
+#include <cstdint>
+
+extern uint16_t PendingIoError;
+
+// Sets the pending code; a later failure replaces an earlier one.
+inline void SetIoError(uint16_t code) { PendingIoError = code; }
+
+// Returns the pending code and clears it.
+uint16_t TakeIoError();
+
+// The automatic check: a pending code becomes the error stop.
+[[gnu::noinline]] void CheckIoError();
+
+// A place in the program: the offset of an address from the start of the
+// loaded image, reported as two groups of four upper-case hex digits.
+uint32_t PlaceOf(const void* address);
+
+// The error stop: writes out standard output and every other open output
+// file (failures ignored), restores the host state, writes the report and
+// ends the process with the number as exit code. Does not return.
+[[noreturn]] void StopWithError(uint8_t number, uint32_t place);
+
+// The error report's exact text for a number and place, without the line end.
+// Writes 34 characters into out and returns that count.
+int FormatErrorReport(uint8_t number, uint32_t place, char out[40]);

@@ -1,0 +1,93 @@
+// LineFile: a buffered DOS text file, read line by line (a line ends at CR or
+// CR LF, Ctrl-Z ends the text) and written with CR LF line ends.
+//
+// No operation returns an error: a failure sets the pending I/O error code
+// (io_error.h), and while a code is pending reads give nothing and writes
+// write nothing. The x-prefixed forms run the automatic check right after the
+// operation, in the caller's own code, and may stop the program; the plain
+// forms never stop it.
+//
+// An all-zero record is an unnamed file. A file works with its own 128-byte
+// buffer unless SetBuffer gives it an area, which the caller keeps in place
+// while the file is open.
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+#include "io_error.h"
+
+enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWriting };
+
+// Decides when waiting output bytes reach the host: a disk file when its
+// buffer is full and at the close (with the short-write test), a character
+// device and the screen driver also at the end of every output statement.
+enum class OutputKind : uint8_t { None = 0, DiskFile, CharacterDevice, Screen };
+
+constexpr int LineFileNameCapacity = 79;
+constexpr int LineFileOwnBufferSize = 128;
+
+struct LineFile {
+    int32_t handle;
+    FileState state;
+    OutputKind kind;
+    bool screen;          // bound to the screen driver (standard output of screen programs)
+    uint8_t nameLength;
+    char name[LineFileNameCapacity + 1];  // NUL after the name
+    char* buffer;         // the own buffer or the caller's area; null means the own one
+    uint16_t bufferSize;
+    uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
+    uint16_t end;         // reading: bytes the last host read delivered
+    char ownBuffer[LineFileOwnBufferSize];
+};
+
+// The two standard files: standard input on handle 0, standard output on 1.
+extern LineFile StandardInput;
+extern LineFile StandardOutput;
+
+// Binds and opens both standard files; called once at program start.
+void OpenStandardFiles();
+// Sends standard output through the screen driver from now on.
+void BindStandardOutputToScreen();
+
+void BindName(LineFile& file, Text name);
+void SetBuffer(LineFile& file, void* area, uint16_t size);
+void OpenForReading(LineFile& file);
+void CreateForWriting(LineFile& file);
+void OpenForAppending(LineFile& file);
+
+void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
+template <int N>
+inline void ReadLine(LineFile& file, BoundedString<N>& target) {
+    ReadLineBytes(file, target.chars, target.length, N);
+}
+bool AtEnd(LineFile& file);
+
+void WriteText(LineFile& file, Text text, int width = 0);
+void WriteChar(LineFile& file, char c, int width = 0);
+void WriteNumber(LineFile& file, int32_t value, int width = 0);
+void EndLine(LineFile& file);
+void EndStatement(LineFile& file);
+void CloseLineFile(LineFile& file);
+
+// Writes out the waiting bytes of every open output file, ignoring failures
+// and the pending code; used by the error stop so files hold whole lines.
+void WriteOutOpenFiles();
+
+// Checked forms: the operation, then the automatic check in the caller.
+[[gnu::always_inline]] inline void xOpenForReading(LineFile& f) { OpenForReading(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xCreateForWriting(LineFile& f) { CreateForWriting(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xOpenForAppending(LineFile& f) { OpenForAppending(f); CheckIoError(); }
+template <int N>
+[[gnu::always_inline]] inline void xReadLine(LineFile& f, BoundedString<N>& target) {
+    ReadLineBytes(f, target.chars, target.length, N);
+    CheckIoError();
+}
+[[gnu::always_inline]] inline bool xAtEnd(LineFile& f) {
+    bool atEnd = AtEnd(f);
+    CheckIoError();
+    return atEnd;
+}
+[[gnu::always_inline]] inline void xEndLine(LineFile& f) { EndLine(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xEndStatement(LineFile& f) { EndStatement(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xCloseLineFile(LineFile& f) { CloseLineFile(f); CheckIoError(); }

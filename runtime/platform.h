@@ -1,0 +1,131 @@
+// The platform layer: the DOS and console services the programs need, done
+// on a POSIX host. This is the only part of the project that calls the
+// operating system. Services answer with DOS error codes (0 = success);
+// names handed in are DOS names, translated here (\ to /, DOSDRIVE_X for a
+// drive letter, case-insensitive lookup of each path component).
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+
+// ---- start and end -------------------------------------------------------
+
+// How a program meets the console. Screen programs (DESCFIND, ATCLOCK) put a
+// terminal on standard input into non-canonical no-echo mode and take a break
+// at their next screen write or key read ("^C", line end, exit code 255).
+// Plain programs (USERLIST) leave the terminal alone and end at once on a break.
+enum class ConsoleUse : uint8_t { Screen, Plain };
+
+// Records the arguments, saves the terminal settings, takes over the break,
+// end and fault signals. Called once, first thing in main.
+void StartPlatform(int argc, char** argv, ConsoleUse use);
+
+// Puts back what StartPlatform changed (terminal settings); safe to repeat.
+void RestorePlatform();
+
+// Ends the process with the exit code after RestorePlatform. Writes nothing.
+[[noreturn]] void HostExit(uint8_t exitCode);
+
+// ---- arguments -------------------------------------------------------------
+
+// The command tail (host arguments joined by blanks, cut to 127 characters)
+// split at codes 0-32. Argument 0 is the program's absolute path as started,
+// with ".EXE" added when its last component has no extension.
+int ArgCount();
+WorkString Arg(int n);
+
+// ---- file handles ----------------------------------------------------------
+
+constexpr uint8_t AccessReadOnly = 0;
+constexpr uint8_t AccessReadWrite = 2;
+
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+
+// Opens an existing file; a write access is refused for a file without any
+// write permission bit (the read-only attribute), even for root.
+uint16_t DosOpen(Text name, uint8_t access, int32_t& handle);
+// Creates a new empty file or empties an existing one, for reading and writing.
+uint16_t DosCreate(Text name, int32_t& handle);
+// Reads up to count bytes; delivered 0 is the end of the file.
+uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
+// Writes count bytes; a full disk is a short count (taken < count), not an
+// error. Count 0 cuts the file at the file pointer. On a terminal every byte
+// is shown as its code page 437 glyph (CR, LF, BS and BEL act).
+uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
+uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position);
+// Closes a handle; handles 0 to 4 are never closed.
+uint16_t DosClose(int32_t handle);
+// Device information: bit 80h set for a character device.
+uint16_t DosDeviceInfo(int32_t handle, uint16_t& info);
+constexpr uint16_t DeviceInfoCharacterDevice = 0x80;
+
+// ---- directory search --------------------------------------------------------
+
+constexpr uint8_t AttrReadOnly = 0x01;
+constexpr uint8_t AttrHidden = 0x02;
+constexpr uint8_t AttrSystem = 0x04;
+constexpr uint8_t AttrDirectory = 0x10;
+constexpr uint8_t AttrArchive = 0x20;
+
+struct SearchRec {
+    uint8_t attributes;
+    uint32_t time;            // DOS packed date and time
+    int32_t size;
+    BoundedString<12> name;   // NAME.EXT, upper case, no point without extension
+    uint32_t next;            // the search's own position
+};
+
+// The error variable of the directory search and of RunChild:
+// 0, or a DOS error code (18: no entry left; 3: no such directory).
+extern uint16_t DosError;
+
+// Only valid 8.3 names are seen, upper-cased, each once, in ascending byte order.
+void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec);
+void FindNext(SearchRec& rec);
+
+// ---- screen driver -----------------------------------------------------------
+
+// The text attribute: bits 0-3 foreground, 4-6 background, 7 blink. Shown
+// with ANSI colours on a terminal; not shown otherwise.
+void SetTextAttribute(uint8_t attribute);
+uint8_t TextAttribute();
+// Blanks in the current attribute and the cursor top left; nothing when
+// standard output is not a terminal.
+void ClearScreen();
+// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL act). A
+// break pending in a screen program ends it here with "^C" and exit code 255.
+void ScreenWrite(const char* bytes, uint16_t count);
+
+// ---- keyboard ------------------------------------------------------------------
+
+// True when at least one key byte can be read; a byte read ahead is kept.
+// End of input, a closed or invalid standard input: no key.
+bool KeyPressed();
+// One key byte, waiting for it. Cursor and function key sequences give 0 and
+// then the PC scan code; a lone ESC is 27. A pending break ends the program.
+char ReadKey();
+
+// ---- time, delay, environment ------------------------------------------------
+
+struct TimeOfDay {
+    uint16_t hour, minute, second, hundredths;
+};
+// Local time of day from one clock reading.
+TimeOfDay GetTimeOfDay();
+// Sleeps for ms milliseconds; never a busy wait.
+void Delay(uint16_t ms);
+// The first NAME=value string of the environment (name upper-cased, cut to
+// 31 characters); empty when there is none.
+WorkString GetEnv(Text name);
+
+// ---- child program -------------------------------------------------------------
+
+// Exchanges the program's console and break handling with the host's own, so
+// a child gets the terminal as it was at start and Ctrl-C reaches it alone.
+void SwapVectors();
+// Runs the program at path (cut to 79 characters, translated) with the
+// command tail (cut to 126) split at blanks as its arguments, and waits for it.
+// Sets DosError: 0, 2 no such program, 5 not allowed, 11 not a program, 8 no
+// process. The child's own exit code is not kept.
+void RunChild(Text path, Text commandTail);
