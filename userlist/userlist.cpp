@@ -1,1 +1,39 @@
-int main() { return 0; }
+// USERLIST: prints FirstText and SecondText of every record of the user
+// file K-USERS.BBS, one line each, on standard output. Arguments are ignored.
+#include "line_file.h"
+#include "program.h"
+#include "record_file.h"
+#include "user_line.h"
+#include "user_record.h"
+
+namespace {
+
+RecordFile UserFile;
+UserRecord UserBuffer;
+
+// Every record in file order, as long as the end test finds more; records
+// appended while the list runs are listed too.
+void ListUsers() {
+    while (!xAtEnd(UserFile)) {
+        xReadRecord(UserFile, &UserBuffer);
+        WorkString line = UserLine(UserBuffer);
+        WriteText(StandardOutput, line.View());
+        xEndLine(StandardOutput);
+    }
+    xCloseRecordFile(UserFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartProgram(argc, argv, ConsoleUse::Plain);
+    BindName(UserFile, Lit("K-USERS.BBS"));
+    OpenExisting(UserFile, UserRecordSize);  // the program answers a failure itself
+    if (TakeIoError() != 0) {
+        WriteText(StandardOutput, Lit("Could not open K-USERS.BBS"));
+        xEndLine(StandardOutput);
+    } else {
+        ListUsers();
+    }
+    EndProgram(0);
+}

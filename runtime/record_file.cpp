@@ -1,0 +1,79 @@
+#include "record_file.h"
+
+#include "platform.h"
+
+uint8_t FileMode = AccessReadWrite;
+
+namespace {
+
+constexpr uint16_t ShortRecord = 100;
+constexpr uint16_t NeverNamed = 102;
+constexpr uint16_t NotOpen = 103;
+constexpr int32_t LastStandardHandle = 4;
+
+// Records a failed host call; a later failure replaces an earlier code.
+bool Failed(uint16_t code) {
+    if (code != 0) SetIoError(code);
+    return code != 0;
+}
+
+}  // namespace
+
+void BindName(RecordFile& file, Text name) {
+    int n = 0;
+    while (n < name.length && n < RecordFileNameCapacity && name.data[n] != '\0') {
+        file.name[n] = name.data[n];
+        ++n;
+    }
+    file.name[n] = '\0';
+    file.nameLength = static_cast<uint8_t>(n);
+    file.handle = 0;
+    file.recordSize = 0;
+    file.state = RecordFileState::Closed;
+}
+
+void OpenExisting(RecordFile& file, uint16_t recordSize) {
+    if (file.state == RecordFileState::Unnamed) {
+        SetIoError(NeverNamed);
+        return;
+    }
+    if (file.state == RecordFileState::Open) CloseRecordFile(file);
+    int32_t handle = 0;
+    if (Failed(DosOpen(Text{file.name, file.nameLength}, FileMode, handle))) return;
+    file.handle = handle;
+    file.recordSize = recordSize;
+    file.state = RecordFileState::Open;
+}
+
+// The position, the size from a move to the end, and back: three moves of
+// the file pointer, so a file that grows meanwhile is measured anew.
+bool AtEnd(RecordFile& file) {
+    if (file.state != RecordFileState::Open) {
+        SetIoError(NotOpen);
+        return false;
+    }
+    uint32_t position = 0, size = 0, back = 0;
+    if (Failed(DosSeek(file.handle, 0, SeekFrom::Current, position))) return true;
+    if (Failed(DosSeek(file.handle, 0, SeekFrom::End, size))) return true;
+    if (Failed(DosSeek(file.handle, static_cast<int32_t>(position), SeekFrom::Start, back))) return true;
+    return position >= size;
+}
+
+void ReadRecord(RecordFile& file, void* record) {
+    if (file.state != RecordFileState::Open) {
+        SetIoError(NotOpen);
+        return;
+    }
+    uint16_t delivered = 0;
+    if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
+    if (delivered < file.recordSize) SetIoError(ShortRecord);
+}
+
+void CloseRecordFile(RecordFile& file) {
+    if (file.state != RecordFileState::Open) {
+        SetIoError(NotOpen);
+        return;
+    }
+    if (file.handle > LastStandardHandle) Failed(DosClose(file.handle));
+    file.state = RecordFileState::Closed;
+}

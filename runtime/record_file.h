@@ -1,0 +1,67 @@
+// RecordFile: a file of records of one fixed size, read one whole record at
+// a time straight into the caller's record variable. It keeps no buffer and
+// no copy of the position: the position is the host file pointer.
+//
+// No operation returns an error: a failure sets the pending I/O error code
+// (io_error.h). 102: opened without a name; 103: end test, read or close of
+// a file that is not open; 100: a read delivered less than a whole record.
+// The operations do not look at the pending code. The x-prefixed forms run
+// the automatic check right after the operation, in the caller's own code.
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+#include "io_error.h"
+
+enum class RecordFileState : uint8_t { Unnamed = 0, Closed, Open };
+
+constexpr int RecordFileNameCapacity = 79;
+
+// An all-zero record is an unnamed file.
+struct RecordFile {
+    int32_t handle;
+    RecordFileState state;
+    uint16_t recordSize;                      // bytes per record, set by the open
+    uint8_t nameLength;
+    char name[RecordFileNameCapacity + 1];    // NUL after the name
+};
+
+// The access code for every open of an existing RecordFile: 2, read and
+// write, so a file with the read-only attribute cannot be opened.
+extern uint8_t FileMode;
+
+// State closed, handle and record size 0, the name's first 79 characters
+// (ending early at a NUL). No host call; cannot fail.
+void BindName(RecordFile& file, Text name);
+// Opens the named existing file with FileMode as access code (an open file
+// is closed first). Never creates or shortens a file. Position 0.
+void OpenExisting(RecordFile& file, uint16_t recordSize);
+// True when the position is at or past the end; the size is found anew on
+// every call, so records appended meanwhile are seen.
+bool AtEnd(RecordFile& file);
+// Reads the next record-size bytes into record, which must hold that many.
+// Fewer bytes, none included, is code 100; the bytes delivered are kept.
+void ReadRecord(RecordFile& file, void* record);
+// Closes the handle (the standard handles 0 to 4 never); closed afterwards,
+// also after a failure.
+void CloseRecordFile(RecordFile& file);
+
+// Checked forms: the operation, then the automatic check in the caller.
+[[gnu::always_inline]] inline void xOpenExisting(RecordFile& f, uint16_t recordSize) {
+    OpenExisting(f, recordSize);
+    CheckIoError();
+}
+[[gnu::always_inline]] inline bool xAtEnd(RecordFile& f) {
+    bool atEnd = AtEnd(f);
+    CheckIoError();
+    return atEnd;
+}
+[[gnu::always_inline]] inline void xReadRecord(RecordFile& f, void* record) {
+    ReadRecord(f, record);
+    CheckIoError();
+}
+[[gnu::always_inline]] inline void xCloseRecordFile(RecordFile& f) {
+    CloseRecordFile(f);
+    CheckIoError();
+}
