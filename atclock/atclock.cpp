@@ -1,1 +1,96 @@
-int main() { return 0; }
+// ATCLOCK: waits until a given hour and minute while it shows the time of day
+// on one console line, then has the command interpreter named by COMSPEC run
+// the command built from the remaining arguments. Escape cancels the wait.
+#include <cstdint>
+
+#include "bounded_string.h"
+#include "command_start.h"
+#include "line_file.h"
+#include "platform.h"
+#include "program.h"
+#include "time_fields.h"
+
+namespace {
+
+constexpr char Escape = 27;
+constexpr uint16_t CycleDelayMs = 250;
+
+// All state lives for the whole run.
+WorkString CommandText;  // argument 1, then the command line being built
+TargetTime Target;
+TimeOfDay Now;           // the time of day read in the current cycle
+char LastKey;            // the last key read; stays until another is read
+
+void WriteStartText() {
+    EndLine(StandardOutput);
+    WriteText(StandardOutput, Lit("Another Kelvane utility"));
+    EndLine(StandardOutput);
+}
+
+void WriteUsageText() {
+    WriteText(StandardOutput, Lit("\r\n\nStart program at time. Syntax: ATCLOCK HH:MM Program parameters"));
+    EndLine(StandardOutput);
+    WriteText(StandardOutput, Lit("ATCLOCK 03:00 KELVANE /BOSS:1"));
+    EndLine(StandardOutput);
+}
+
+// The words of the command joined by single blanks, with one blank at the end.
+void BuildCommandText() {
+    CommandText.Clear();
+    for (int k = 2; k <= ArgCount(); ++k) {
+        Append(CommandText, Arg(k).View());
+        Append(CommandText, " ");
+    }
+}
+
+void WriteTextBeforeWait() {
+    WriteText(StandardOutput, Lit("\r\n\nStarting: "));
+    WriteText(StandardOutput, CommandText.View());
+    WriteText(StandardOutput, Lit(" at time "));
+    WriteText(StandardOutput, Arg(1).View());
+    EndLine(StandardOutput);
+}
+
+// Overwrites the previous clock text in place and shows at once.
+void WriteClockText() {
+    WriteChar(StandardOutput, '\r');
+    WriteText(StandardOutput, ZeroPad(Now.hour, 2).View());
+    WriteChar(StandardOutput, ':');
+    WriteText(StandardOutput, ZeroPad(Now.minute, 2).View());
+    WriteChar(StandardOutput, ':');
+    WriteText(StandardOutput, ZeroPad(Now.second, 2).View());
+    EndStatement(StandardOutput);
+}
+
+// Seconds and date play no part; a target outside the clock's range is never met.
+bool TargetReached() {
+    return Now.hour == Target.hour && Now.minute == Target.minute;
+}
+
+void WaitForTargetOrEscape() {
+    do {
+        Now = GetTimeOfDay();
+        WriteClockText();
+        if (KeyPressed()) LastKey = ReadKey();
+        Delay(CycleDelayMs);
+    } while (LastKey != Escape && !TargetReached());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartProgram(argc, argv, ConsoleUse::Screen);
+    WriteStartText();
+    if (ArgCount() < 2) {
+        WriteUsageText();
+        EndProgram(0);
+    }
+    Assign(CommandText, Arg(1).View());
+    LastKey = 0;
+    Target = TargetTimeOf(CommandText.View());
+    BuildCommandText();
+    WriteTextBeforeWait();
+    WaitForTargetOrEscape();
+    if (LastKey == Escape) EndProgram(0);
+    EndProgram(StartCommand(CommandText.View()));
+}

@@ -1,0 +1,33 @@
+#include "command_start.h"
+
+#include "line_file.h"
+#include "platform.h"
+
+namespace {
+
+// The cursor stands behind the last clock text, so the message begins on a
+// fresh line.
+void ReportFailedStart(Text interpreter) {
+    EndLine(StandardOutput);
+    if (interpreter.length == 0) {
+        WriteText(StandardOutput, Lit("Unable to start the command interpreter: COMSPEC is not set"));
+    } else {
+        WriteText(StandardOutput, Lit("Unable to start "));
+        WriteText(StandardOutput, interpreter);
+    }
+    EndLine(StandardOutput);
+}
+
+}  // namespace
+
+uint8_t StartCommand(Text commandText) {
+    SwapVectors();
+    WorkString interpreter = GetEnv(Lit("COMSPEC"));
+    WorkString tail = Joined(Lit(" /C "), commandText);
+    RunChild(interpreter.View(), tail.View());
+    uint16_t startError = DosError;
+    SwapVectors();
+    if (startError == 0) return 0;
+    ReportFailedStart(interpreter.View());
+    return static_cast<uint8_t>(startError);
+}

@@ -1,0 +1,14 @@
+// The start of the command interpreter named by COMSPEC with the command
+// tail " /C " and the command text, once the wait has reached its target.
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+
+// Runs the command interpreter and waits for it, with the break and console
+// handling swapped to the host's own around the run. Its exit code is not
+// read. Returns the exit code for ATCLOCK: 0 once the interpreter has run;
+// when it could not be started, a line on the console says so and the DOS
+// error code (2 for a program that does not exist) is returned.
+uint8_t StartCommand(Text commandText);
