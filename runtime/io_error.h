@@ -31,5 +31,5 @@ uint32_t PlaceOf(const void* address);
 [[noreturn]] void StopWithError(uint8_t number, uint32_t place);
 
 // The error report's exact text for a number and place, without the line end.
-// Writes 34 characters into out and returns that count.
+// Writes 31 characters into out and returns that count.
 int FormatErrorReport(uint8_t number, uint32_t place, char out[40]);

@@ -1,0 +1,383 @@
+// LineFile: binding, opening, reading lines, writing items and closing, with
+// the pending code blocking every read and write while it is set.
+#include "line_file.h"
+
+#include <cstring>
+
+#include "numbers.h"
+#include "platform.h"
+
+LineFile StandardInput;
+LineFile StandardOutput;
+
+namespace {
+
+constexpr char CarriageReturn = 0x0D;
+constexpr char LineFeed = 0x0A;
+constexpr char CtrlZ = 0x1A;
+constexpr uint16_t ShortWriteCode = 101;
+constexpr uint16_t NotBoundCode = 102;
+constexpr uint16_t NotOpenCode = 103;
+constexpr uint16_t NotOpenForReadingCode = 104;
+constexpr uint16_t NotOpenForWritingCode = 105;
+constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
+
+// The files open for writing, so the error stop can write out what waits in them.
+constexpr int OpenOutputCapacity = 16;
+LineFile* openOutputs[OpenOutputCapacity];
+
+void Register(LineFile& file) {
+    int freeSlot = -1;
+    for (int i = 0; i < OpenOutputCapacity; ++i) {
+        if (openOutputs[i] == &file) return;
+        if (openOutputs[i] == nullptr && freeSlot < 0) freeSlot = i;
+    }
+    if (freeSlot >= 0) openOutputs[freeSlot] = &file;
+}
+
+void Unregister(LineFile& file) {
+    for (int i = 0; i < OpenOutputCapacity; ++i) {
+        if (openOutputs[i] == &file) openOutputs[i] = nullptr;
+    }
+}
+
+char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
+
+bool IsOpen(const LineFile& file) {
+    return file.state == FileState::OpenForReading || file.state == FileState::OpenForWriting;
+}
+
+// The reading transfer: refills the buffer; a failed read is the end of the file.
+void FillBuffer(LineFile& file) {
+    uint16_t delivered = 0;
+    uint16_t code = DosRead(file.handle, BufferOf(file), file.bufferSize, delivered);
+    if (code != 0) {
+        SetIoError(code);
+        delivered = 0;
+    }
+    file.position = 0;
+    file.end = delivered;
+}
+
+// The writing transfer: passes the waiting bytes on and empties the buffer.
+// Returns the failure code (0 when all went well); the caller decides whether
+// it becomes the pending code.
+uint16_t PassOnWaiting(LineFile& file) {
+    uint16_t count = file.position;
+    file.position = 0;
+    if (count == 0) return 0;  // a write of 0 bytes would cut a disk file
+    if (file.kind == OutputKind::Screen) {
+        ScreenWrite(BufferOf(file), count);
+        return 0;
+    }
+    uint16_t taken = 0;
+    uint16_t code = DosWrite(file.handle, BufferOf(file), count, taken);
+    if (code != 0) return code;
+    if (file.kind == OutputKind::DiskFile && taken < count) return ShortWriteCode;
+    return 0;
+}
+
+void FlushBuffer(LineFile& file) {
+    uint16_t code = PassOnWaiting(file);
+    if (code != 0) SetIoError(code);
+}
+
+// Character devices and the screen pass their text on at every statement end.
+void StatementEndAction(LineFile& file) {
+    if (file.kind == OutputKind::CharacterDevice || file.kind == OutputKind::Screen) FlushBuffer(file);
+}
+
+bool ReadyToRead(LineFile& file) {
+    if (PendingIoError != 0) return false;
+    if (file.state != FileState::OpenForReading) {
+        SetIoError(NotOpenForReadingCode);
+        return false;
+    }
+    return true;
+}
+
+bool ReadyToWrite(LineFile& file) {
+    if (PendingIoError != 0) return false;
+    if (file.state != FileState::OpenForWriting) {
+        SetIoError(NotOpenForWritingCode);
+        return false;
+    }
+    return true;
+}
+
+// Index of the first CR or Ctrl-Z among count bytes, or count when there is none.
+int LineStopIndex(const char* bytes, int count) {
+    const void* cr = std::memchr(bytes, CarriageReturn, static_cast<size_t>(count));
+    int limit = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - bytes) : count;
+    const void* eof = std::memchr(bytes, CtrlZ, static_cast<size_t>(limit));
+    return eof != nullptr ? static_cast<int>(static_cast<const char*>(eof) - bytes) : limit;
+}
+
+// Takes the line's characters up to a CR or Ctrl-Z or the capacity.
+// Returns false when the file ran out on the way (its end or a failed read).
+bool TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity) {
+    int taken = 0;
+    bool more = true;
+    while (taken < capacity) {
+        if (file.position >= file.end) {
+            FillBuffer(file);
+            if (file.end == 0) {
+                more = false;
+                break;
+            }
+        }
+        const char* from = BufferOf(file) + file.position;
+        int available = file.end - file.position;
+        int span = available < capacity - taken ? available : capacity - taken;
+        int stop = LineStopIndex(from, span);
+        std::memcpy(chars + taken, from, static_cast<size_t>(stop));
+        taken += stop;
+        file.position = static_cast<uint16_t>(file.position + stop);
+        if (stop < span) break;
+    }
+    length = static_cast<uint8_t>(taken);
+    return more;
+}
+
+// Passes over the rest of the line: up to and including the next CR, then one
+// LF right after it; stops in front of a Ctrl-Z and at the end of the file.
+void PassLineEnd(LineFile& file) {
+    for (;;) {
+        if (file.position >= file.end) {
+            FillBuffer(file);
+            if (file.end == 0) return;
+        }
+        const char* from = BufferOf(file) + file.position;
+        int available = file.end - file.position;
+        int stop = LineStopIndex(from, available);
+        file.position = static_cast<uint16_t>(file.position + stop);
+        if (stop == available) continue;
+        if (from[stop] == CtrlZ) return;
+        file.position = static_cast<uint16_t>(file.position + 1);  // the CR
+        break;
+    }
+    if (file.position >= file.end) {
+        FillBuffer(file);
+        if (file.end == 0) return;
+    }
+    if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
+}
+
+// Puts bytes into the buffer, a block at a time; a blank run when bytes is null.
+void PutBytes(LineFile& file, const char* bytes, int count) {
+    while (count > 0 && PendingIoError == 0) {
+        int room = file.bufferSize - file.position;
+        int n = count < room ? count : room;
+        char* to = BufferOf(file) + file.position;
+        if (bytes != nullptr) {
+            std::memcpy(to, bytes, static_cast<size_t>(n));
+            bytes += n;
+        } else {
+            std::memset(to, ' ', static_cast<size_t>(n));
+        }
+        file.position = static_cast<uint16_t>(file.position + n);
+        count -= n;
+        if (file.position == file.bufferSize) FlushBuffer(file);
+    }
+}
+
+void WriteItem(LineFile& file, const char* text, int length, int width) {
+    int blanks = width > length ? width - length : 0;
+    if (length + blanks == 0) return;  // an empty item tests nothing
+    if (!ReadyToWrite(file)) return;
+    PutBytes(file, nullptr, blanks);
+    PutBytes(file, text, length);
+}
+
+// Opening, steps shared by all three opens: close an open file, refuse an
+// unnamed one, empty the buffer.
+bool PrepareOpen(LineFile& file) {
+    if (IsOpen(file)) CloseLineFile(file);
+    if (file.state == FileState::Unnamed) {
+        SetIoError(NotBoundCode);
+        return false;
+    }
+    file.position = 0;
+    file.end = 0;
+    return true;
+}
+
+Text NameOf(const LineFile& file) { return Text{file.name, file.nameLength}; }
+
+OutputKind KindOf(const LineFile& file) {
+    if (file.screen) return OutputKind::Screen;
+    uint16_t info = 0;
+    if (DosDeviceInfo(file.handle, info) == 0 && (info & DeviceInfoCharacterDevice) != 0) {
+        return OutputKind::CharacterDevice;
+    }
+    return OutputKind::DiskFile;
+}
+
+// Appending to a disk file: a Ctrl-Z among the last 128 bytes cuts the file
+// there, so new text follows the old text and not its end mark. Failures
+// here are not reported.
+void CutAtCtrlZ(LineFile& file) {
+    uint32_t size = 0;
+    uint32_t at = 0;
+    if (DosSeek(file.handle, 0, SeekFrom::End, size) != 0) return;
+    uint32_t from = size > CtrlZWindow ? size - CtrlZWindow : 0;
+    if (DosSeek(file.handle, static_cast<int32_t>(from), SeekFrom::Start, at) != 0) return;
+    uint16_t got = 0;
+    if (DosRead(file.handle, file.ownBuffer, CtrlZWindow, got) != 0) got = 0;
+    const void* mark = std::memchr(file.ownBuffer, CtrlZ, got);
+    if (mark == nullptr) {
+        DosSeek(file.handle, 0, SeekFrom::End, at);
+        return;
+    }
+    uint32_t cut = from + static_cast<uint32_t>(static_cast<const char*>(mark) - file.ownBuffer);
+    if (DosSeek(file.handle, static_cast<int32_t>(cut), SeekFrom::Start, at) != 0) return;
+    uint16_t taken = 0;
+    DosWrite(file.handle, file.ownBuffer, 0, taken);
+}
+
+void StartWriting(LineFile& file, int32_t handle, bool appending) {
+    file.handle = handle;
+    file.kind = KindOf(file);
+    if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile) CutAtCtrlZ(file);
+    file.state = FileState::OpenForWriting;
+    Register(file);
+}
+
+}  // namespace
+
+void BindName(LineFile& file, Text name) {
+    Unregister(file);
+    int n = 0;
+    while (n < name.length && n < LineFileNameCapacity && name.data[n] != '\0') ++n;
+    std::memcpy(file.name, name.data, static_cast<size_t>(n));
+    file.name[n] = '\0';
+    file.nameLength = static_cast<uint8_t>(n);
+    file.state = FileState::Closed;
+    file.kind = OutputKind::None;
+    file.screen = false;
+    file.handle = 0;
+    file.buffer = nullptr;
+    file.bufferSize = LineFileOwnBufferSize;
+    file.position = 0;
+    file.end = 0;
+}
+
+void SetBuffer(LineFile& file, void* area, uint16_t size) {
+    // No area or size 0 would leave no room at all: the own buffer stays.
+    bool usable = area != nullptr && size != 0;
+    file.buffer = usable ? static_cast<char*>(area) : nullptr;
+    file.bufferSize = usable ? size : LineFileOwnBufferSize;
+    file.position = 0;
+    file.end = 0;
+}
+
+void OpenForReading(LineFile& file) {
+    if (!PrepareOpen(file)) return;
+    int32_t handle = 0;
+    if (file.nameLength != 0) {
+        uint16_t code = DosOpen(NameOf(file), AccessReadOnly, handle);
+        if (code != 0) {
+            SetIoError(code);
+            return;
+        }
+    }
+    file.handle = handle;
+    file.kind = OutputKind::None;
+    file.state = FileState::OpenForReading;
+}
+
+void CreateForWriting(LineFile& file) {
+    if (!PrepareOpen(file)) return;
+    int32_t handle = 1;
+    if (file.nameLength != 0) {
+        uint16_t code = DosCreate(NameOf(file), handle);
+        if (code != 0) {
+            SetIoError(code);
+            return;
+        }
+    }
+    StartWriting(file, handle, false);
+}
+
+void OpenForAppending(LineFile& file) {
+    if (!PrepareOpen(file)) return;
+    int32_t handle = 1;
+    if (file.nameLength != 0) {
+        uint16_t code = DosOpen(NameOf(file), AccessReadWrite, handle);
+        if (code != 0) {
+            SetIoError(code);
+            return;
+        }
+    }
+    StartWriting(file, handle, true);
+}
+
+void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
+    length = 0;
+    if (!ReadyToRead(file)) return;
+    if (TakeLineText(file, chars, length, capacity)) PassLineEnd(file);
+}
+
+bool AtEnd(LineFile& file) {
+    if (!ReadyToRead(file)) return true;
+    if (file.position >= file.end) FillBuffer(file);
+    return file.end == 0 || BufferOf(file)[file.position] == CtrlZ;
+}
+
+void WriteText(LineFile& file, Text text, int width) { WriteItem(file, text.data, text.length, width); }
+
+void WriteChar(LineFile& file, char c, int width) { WriteItem(file, &c, 1, width); }
+
+void WriteNumber(LineFile& file, int32_t value, int width) {
+    char digits[11];
+    int n = DecimalDigits(value, digits);
+    WriteItem(file, digits, n, width);
+}
+
+void EndLine(LineFile& file) {
+    if (!ReadyToWrite(file)) return;
+    static const char lineEnd[2] = {CarriageReturn, LineFeed};
+    PutBytes(file, lineEnd, 2);
+    if (PendingIoError == 0) StatementEndAction(file);
+}
+
+void EndStatement(LineFile& file) {
+    if (PendingIoError == 0 && file.state == FileState::OpenForWriting) StatementEndAction(file);
+}
+
+void CloseLineFile(LineFile& file) {
+    if (!IsOpen(file)) {
+        SetIoError(NotOpenCode);
+        return;
+    }
+    if (file.state == FileState::OpenForWriting) FlushBuffer(file);
+    if (file.kind != OutputKind::Screen) {
+        // DosClose itself never closes the standard handles 0 to 4.
+        uint16_t code = DosClose(file.handle);
+        if (code != 0) SetIoError(code);
+    }
+    Unregister(file);
+    file.state = FileState::Closed;
+    file.kind = OutputKind::None;
+    file.position = 0;
+    file.end = 0;
+}
+
+void WriteOutOpenFiles() {
+    for (int i = 0; i < OpenOutputCapacity; ++i) {
+        LineFile* file = openOutputs[i];
+        if (file != nullptr && file->state == FileState::OpenForWriting) PassOnWaiting(*file);
+    }
+}
+
+void OpenStandardFiles() {
+    BindName(StandardInput, Lit(""));
+    OpenForReading(StandardInput);
+    BindName(StandardOutput, Lit(""));
+    CreateForWriting(StandardOutput);
+}
+
+void BindStandardOutputToScreen() {
+    StandardOutput.screen = true;
+    if (StandardOutput.state == FileState::OpenForWriting) StandardOutput.kind = OutputKind::Screen;
+}
