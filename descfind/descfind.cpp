@@ -1,1 +1,212 @@
-int main() { return 0; }
+// DESCFIND: builds a file-description list for a directory. Every file that
+// matches the path with a wildcard is looked up in the file lists named in
+// the configuration file beside the program, in the order of that file; each
+// name found is appended with the description of the first list that holds
+// it to FILES.BBS in the current directory.
+#include "bounded_string.h"
+#include "config_fields.h"
+#include "heap.h"
+#include "line_file.h"
+#include "match_list.h"
+#include "name_index.h"
+#include "name_table.h"
+#include "platform.h"
+#include "program.h"
+
+namespace {
+
+// ---- the program's own texts -------------------------------------------------
+
+constexpr uint8_t PlainAttribute = 0x07;   // light grey on black
+constexpr uint8_t BannerAttribute = 0x70;  // black on light grey
+constexpr int BannerInnerWidth = 77;       // between the two box sides
+
+const char* const BannerText = "     Filelist description searcher 1.20  -  Kelvane BBS utilities";
+
+const char* const UsageLines[] = {
+    "This program will read all files specified in a directory and search the",
+    "for descriptions in the filelists specified in DESCFIND.CFG",
+    "\nSyntax: DESCFIND path+wildcard",
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.*",
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.GIF",
+};
+
+const char* const NoConfigMessage = "Unable to open config file";
+const char* const NoFilesMessage = "No files to find";
+const char* const NoFilesBbsMessage = "Unable to write to FILES.BBS";
+const char* const NoListMessage = "Unable to open input file";
+const char* const CreatingMessage = "\r\nCreating FILES.BBS";
+const char* const AppendingMessage = "\r\nAppending to FILES.BBS";
+const char* const LinesProcessedText = "\r\nLines processed: ";
+const char* const HeaderText = " - DescFind : ";
+const char* const KeyboardAbortMessage = "\r\n\nKeyboard abort";
+
+// ---- run state ---------------------------------------------------------------
+
+constexpr uint16_t FileBufferSize = 1024;
+constexpr uint16_t ListBufferSize = 32768;
+constexpr uint16_t FileNotFound = 2;
+
+LineFile ConfigFile;
+LineFile FilesBbs;
+LineFile ListFile;
+char ConfigBuffer[FileBufferSize];
+char FilesBbsBuffer[FileBufferSize];
+
+// ---- console -----------------------------------------------------------------
+
+// A console line with the automatic check.
+void WriteLine(const char* text) {
+    WriteText(StandardOutput, Lit(text));
+    xEndLine(StandardOutput);
+}
+
+[[noreturn]] void EndWithMessage(const char* text) {
+    WriteLine(text);
+    EndProgram(0);
+}
+
+// The banner and usage lines run without the automatic check.
+void WriteUncheckedLine(Text text) {
+    WriteText(StandardOutput, text);
+    EndLine(StandardOutput);
+}
+
+WorkString BoxLine(char left, char fill, char right) {
+    WorkString line;
+    line.Clear();
+    AppendChar(line, left);
+    for (int i = 0; i < BannerInnerWidth; ++i) AppendChar(line, fill);
+    AppendChar(line, right);
+    return line;
+}
+
+void ShowBanner() {
+    SetTextAttribute(PlainAttribute);
+    ClearScreen();
+    SetTextAttribute(BannerAttribute);
+    WriteUncheckedLine(BoxLine('\xD5', '\xCD', '\xB8').View());
+    WorkString middle = BoxLine('\xB3', ' ', '\xB3');
+    MoveBytes(BannerText, middle.chars + 1, static_cast<uint16_t>(Lit(BannerText).length));
+    WriteUncheckedLine(middle.View());
+    WorkString bottom = BoxLine('\xD4', '\xCD', '\xBE');
+    AppendChar(bottom, '\n');  // one empty line below the box
+    WriteUncheckedLine(bottom.View());
+    SetTextAttribute(PlainAttribute);
+}
+
+void ShowUsage() {
+    for (const char* line : UsageLines) WriteUncheckedLine(Lit(line));
+}
+
+// ---- files -------------------------------------------------------------------
+
+// The program's own path less its last three characters, plus "CFG".
+WorkString ConfigFileName() {
+    WorkString name = Arg(0);
+    name.length = name.length < 3 ? 0 : static_cast<uint8_t>(name.length - 3);
+    Append(name, "CFG");
+    return name;
+}
+
+// Opened without the automatic check: the program answers a failure itself.
+bool OpenConfigFile() {
+    BindName(ConfigFile, ConfigFileName().View());
+    SetBuffer(ConfigFile, ConfigBuffer, FileBufferSize);
+    OpenForReading(ConfigFile);
+    return TakeIoError() == 0;
+}
+
+enum class FilesBbsOpening { Appending, Creating, Refused };
+
+// Appends to FILES.BBS, or creates it only when it does not exist: a file
+// that exists but cannot be opened for writing is never emptied.
+FilesBbsOpening OpenFilesBbs() {
+    BindName(FilesBbs, Lit("FILES.BBS"));
+    SetBuffer(FilesBbs, FilesBbsBuffer, FileBufferSize);
+    OpenForAppending(FilesBbs);
+    uint16_t code = TakeIoError();
+    if (code == 0) return FilesBbsOpening::Appending;
+    if (code != FileNotFound) return FilesBbsOpening::Refused;
+    CreateForWriting(FilesBbs);
+    return TakeIoError() == 0 ? FilesBbsOpening::Creating : FilesBbsOpening::Refused;
+}
+
+bool OpenList(Text listPath, void* listBuffer) {
+    BindName(ListFile, listPath);
+    SetBuffer(ListFile, listBuffer, ListBufferSize);
+    OpenForReading(ListFile);
+    return TakeIoError() == 0;
+}
+
+void WriteHeaderBlock(Text listPath) {
+    xEndLine(FilesBbs);
+    WriteText(FilesBbs, Lit(HeaderText));
+    WriteText(FilesBbs, listPath);
+    xEndLine(FilesBbs);
+    xEndLine(FilesBbs);
+}
+
+void WriteListSummary(int32_t lineCount) {
+    WriteProgress(lineCount);
+    WriteText(StandardOutput, Lit(LinesProcessedText));
+    WriteNumber(StandardOutput, lineCount);
+    xEndLine(StandardOutput);
+}
+
+// ---- the configuration loop ----------------------------------------------------
+
+void SearchList(Text configLine, void* listBuffer) {
+    Word listPath = ExtractWord(configLine, 1);
+    WriteText(StandardOutput, listPath.View());
+    xEndLine(StandardOutput);
+    uint8_t nameColumn = ColumnOf(ExtractWord(configLine, 2).View());
+    uint8_t descColumn = ColumnOf(ExtractWord(configLine, 3).View());
+    if (!OpenList(listPath.View(), listBuffer)) {
+        WriteLine(NoListMessage);
+        return;
+    }
+    WriteHeaderBlock(listPath.View());
+    int32_t lineCount = MatchList(ListFile, FilesBbs, nameColumn, descColumn);
+    WriteListSummary(lineCount);
+    xCloseLineFile(ListFile);
+}
+
+// One pass over the configuration file, stopped early by a waiting key.
+void SearchLists(void* listBuffer) {
+    static WorkString configLine;
+    while (!xAtEnd(ConfigFile) && !KeyPressed()) {
+        xReadLine(ConfigFile, configLine);
+        if (IsCommentLine(configLine.View())) continue;
+        SearchList(configLine.View(), listBuffer);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    StartProgram(argc, argv, ConsoleUse::Screen);
+    ShowBanner();
+    if (ArgCount() == 0) {
+        ShowUsage();
+        EndProgram(0);
+    }
+    if (!OpenConfigFile()) EndWithMessage(NoConfigMessage);
+
+    ScanDirectory(Arg(1).View());
+    if (NameCount == 0) EndWithMessage(NoFilesMessage);
+    BuildNameIndex();
+
+    FilesBbsOpening opening = OpenFilesBbs();
+    if (opening == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage);
+    WriteLine(opening == FilesBbsOpening::Creating ? CreatingMessage : AppendingMessage);
+
+    void* listBuffer = AllocBlock(ListBufferSize);
+    SearchLists(listBuffer);
+    ReleaseBlock(listBuffer, ListBufferSize);
+
+    if (KeyPressed()) WriteLine(KeyboardAbortMessage);
+    xCloseLineFile(ConfigFile);
+    xCloseLineFile(FilesBbs);
+    EndProgram(0);
+}

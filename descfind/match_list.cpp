@@ -1,0 +1,130 @@
+#include "match_list.h"
+
+#include "name_index.h"
+#include "name_tests.h"
+#include "platform.h"
+
+namespace {
+
+constexpr int32_t KeyTestEvery = 100;
+
+// The working state of one MatchList run. A line read by the continuation
+// copy that is no continuation line is held back for the next pass.
+struct ListState {
+    WorkString current;
+    WorkString upper;
+    WorkString held;
+    bool holding;
+    uint16_t passing[NameTableSize];
+};
+ListState State;
+
+// Runs without the automatic check: a failure stays pending (AtEnd then says
+// true, ending the copy) and is caught by MatchList's next checked statement.
+void CopyContinuationLines(LineFile& list, LineFile& filesBbs) {
+    static WorkString line;
+    while (!AtEnd(list)) {
+        ReadLine(list, line);
+        if (line.Length() == 0 || line.At(1) != ' ') {
+            State.held = line;
+            State.holding = true;
+            return;
+        }
+        WriteText(filesBbs, line.View());
+        EndLine(filesBbs);
+    }
+}
+
+// The next line to examine: the held-back one, or a fresh one from the list.
+void TakeNextLine(LineFile& list) {
+    if (State.holding) {
+        State.current = State.held;
+        State.holding = false;
+    } else {
+        xReadLine(list, State.current);
+    }
+}
+
+// The entries that pass for the current line, in table order. The index
+// looks at the few characters at the name column first, so most lines are
+// never upper-cased as a whole.
+int PassingEntries(uint8_t nameColumn, MatchMethod method) {
+    Text line = State.current.View();
+    if (method == MatchMethod::Literal) {
+        State.upper = UpperCase(line);
+        return LiteralMatches(State.upper.View(), nameColumn, State.passing);
+    }
+    int bucket = CandidateBucket(line, nameColumn);
+    if (bucket == 0) return 0;
+    State.upper = UpperCase(line);
+    return IndexedMatches(bucket, State.upper.View(), nameColumn, State.passing);
+}
+
+void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
+    WriteText(filesBbs, EntryLine(name, State.current.View(), descColumn).View());
+    xEndLine(filesBbs);
+}
+
+// Every passing entry gets its entry line from the same list line; only the
+// first is followed by the continuation lines, which are not kept in memory.
+void WriteFoundEntries(LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
+    for (int k = 0; k < count; ++k) {
+        Name& entry = NameTable[State.passing[k]];
+        --MissingCount;
+        WriteEntryLine(filesBbs, entry, descColumn);
+        entry.Clear();
+        if (k == 0) CopyContinuationLines(list, filesBbs);
+    }
+}
+
+}  // namespace
+
+int32_t MatchList(LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                  MatchMethod method) {
+    int32_t lineCount = 0;
+    bool aborted = false;
+    State.holding = false;
+    while (!((!State.holding && xAtEnd(list)) || aborted || MissingCount == 0)) {
+        ++lineCount;
+        if (lineCount % KeyTestEvery == 0) {
+            aborted = KeyPressed();
+            WriteProgress(lineCount);
+        }
+        TakeNextLine(list);
+        if (State.current.Length() == 0) continue;
+        int count = PassingEntries(nameColumn, method);
+        WriteFoundEntries(list, filesBbs, count, descColumn);
+    }
+    return lineCount;
+}
+
+WorkString UpperCase(Text text) {
+    WorkString result;
+    Assign(result, text);
+    for (int i = 0; i < result.length; ++i) result.chars[i] = UpperChar(result.chars[i]);
+    return result;
+}
+
+WorkString PadRight(Text text, int width) {
+    WorkString result;
+    Assign(result, text);
+    while (result.Length() < width) AppendChar(result, ' ');
+    return result;
+}
+
+void WriteProgress(int32_t lineCount) {
+    WriteText(StandardOutput, Lit("\rLines: "));
+    WriteNumber(StandardOutput, lineCount);
+    WriteText(StandardOutput, Lit(", missing "));
+    WriteNumber(StandardOutput, MissingCount);
+    WriteText(StandardOutput, Lit("      "));
+    xEndStatement(StandardOutput);
+}
+
+WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn) {
+    Text shown = name.View();
+    if (shown.length > 0 && shown.data[shown.length - 1] == '.') --shown.length;
+    WorkString line = PadRight(shown, EntryNameWidth);
+    Append(line, SubRange(listLine, descColumn, 255).View());
+    return line;
+}
