@@ -1,0 +1,158 @@
+// USERLIST run end to end in a scratch directory: exact standard output
+// bytes and exit codes for the user file's cases, redirection to a file and
+// a standard output that refuses every byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "user_file_bytes.h"
+
+namespace {
+
+const std::string CouldNotOpen = "Could not open K-USERS.BBS\r\n";
+
+enum class Setup { Missing, File, ReadOnly, Directory, LowerCaseName };
+
+struct ListCase {
+    const char* name;
+    Setup setup;
+    std::string file;
+    std::vector<std::string> args;
+    std::string out;        // the exact output, less an error report
+    int exitCode;           // an error stop adds its report to the output
+};
+
+std::vector<ListCase> Cases() {
+    std::string annLee = UserRecordBytes("Ann", "Lee");
+    std::string wide = UserRecordBytes(std::string(50, 'a'), std::string(210, 'b'));
+    std::string damaged = WithFirstLength(UserRecordBytes("Ann", "Lee", 'q'), 60);
+    std::string raw = UserRecordBytes(std::string("\x1B[2J\x1A\xFF\r", 7), std::string("\x00\x9B", 2));
+    return {
+        {"Missing", Setup::Missing, "", {}, CouldNotOpen, 0},
+        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0},
+        {"Directory", Setup::Directory, "", {}, CouldNotOpen, 0},
+        {"Empty", Setup::File, "", {}, "", 0},
+        {"WholeRecordsInOrder", Setup::File, NumberedRecords(3), {}, NumberedLines(3), 0},
+        // More output than the standard-output buffer holds many times over.
+        {"ManyRecords", Setup::File, NumberedRecords(700), {}, NumberedLines(700), 0},
+        {"ZeroRecord", Setup::File, std::string(512, '\0'), {}, ", \r\n", 0},
+        {"CutAt255", Setup::File, wide, {}, std::string(50, 'a') + ", " + std::string(203, 'b') + "\r\n", 0},
+        {"FirstLengthAbove50", Setup::File, damaged, {}, damaged.substr(1, 60) + ", Lee\r\n", 0},
+        {"BytesGoOutUnchanged", Setup::File, raw, {}, raw.substr(1, 7) + ", " + std::string("\x00\x9B", 2) + "\r\n", 0},
+        {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"K-USERS.BBS", "/X", "*.*"}, NumberedLines(2), 0},
+        {"NameFoundInAnyCase", Setup::LowerCaseName, NumberedRecords(1), {}, NumberedLines(1), 0},
+        {"PartialOnly", Setup::File, "x", {}, "", 100},
+        {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100},
+        {"Partial511Bytes", Setup::File, NumberedRecords(3) + std::string(511, 'x'), {}, NumberedLines(3), 100},
+    };
+}
+
+// "Runtime error NNN at XXXX:YYYY." CR LF, the place in upper-case hex.
+bool IsReport(const std::string& text, int number) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    std::string head = std::string("Runtime error ") + digits + " at ";
+    if (text.size() != head.size() + 12 || text.compare(0, head.size(), head) != 0) return false;
+    std::string place = text.substr(head.size(), 9);
+    for (size_t i = 0; i < place.size(); ++i) {
+        char c = place[i];
+        bool hex = std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+        if (i == 4 ? c != ':' : !hex) return false;
+    }
+    return text.compare(head.size() + 9, 3, ".\r\n") == 0;
+}
+
+void Prepare(const ScratchDir& dir, const ListCase& c) {
+    switch (c.setup) {
+        case Setup::Missing: break;
+        case Setup::File: dir.Write("K-USERS.BBS", c.file); break;
+        case Setup::LowerCaseName: dir.Write("k-users.bbs", c.file); break;
+        case Setup::ReadOnly:
+            dir.Write("K-USERS.BBS", c.file);
+            chmod(dir.At("K-USERS.BBS").c_str(), 0444);  // refused even to root
+            break;
+        case Setup::Directory: dir.Write("K-USERS.BBS/INSIDE", ""); break;
+    }
+}
+
+class ListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ListTest, ListsTheUserFile) {
+    const ListCase& c = GetParam();
+    ScratchDir dir;
+    Prepare(dir, c);
+    RunOptions options;
+    options.workDir = dir.path;
+    RunResult r = RunProgram(USERLIST_BIN, c.args, options);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, "");
+    if (c.exitCode == 0) {
+        EXPECT_EQ(r.out, c.out) << Escaped(r.out);
+    } else {
+        ASSERT_GE(r.out.size(), c.out.size());
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << Escaped(r.out);
+        EXPECT_TRUE(IsReport(r.out.substr(c.out.size()), c.exitCode)) << Escaped(r.out);
+    }
+    if (c.setup != Setup::Missing && c.setup != Setup::Directory) {
+        EXPECT_EQ(dir.Read(c.setup == Setup::LowerCaseName ? "k-users.bbs" : "K-USERS.BBS"), c.file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UserFiles, ListTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+// Standard output redirected to a file: the same lines with CR LF, and the
+// error report after them in the same file.
+TEST(ListRedirected, ToAFile) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string lines;
+        int exitCode;
+    } cases[] = {
+        {"whole", NumberedRecords(40), NumberedLines(40), 0},
+        {"partial", NumberedRecords(40) + "tail", NumberedLines(40), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.Write("K-USERS.BBS", c.file);
+        RunOptions options;
+        options.workDir = dir.path;
+        options.stdoutPath = dir.At("LIST.TXT");
+        RunResult r = RunProgram(USERLIST_BIN, {}, options);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, "");
+        std::string written = dir.Read("LIST.TXT");
+        ASSERT_GE(written.size(), c.lines.size());
+        EXPECT_EQ(written.substr(0, c.lines.size()), c.lines);
+        std::string rest = written.substr(c.lines.size());
+        EXPECT_TRUE(c.exitCode == 0 ? rest.empty() : IsReport(rest, c.exitCode)) << Escaped(rest);
+    }
+}
+
+// A standard output that takes no byte (a full character device): the
+// first line's write fails and the automatic check stops the program with
+// the write fault, also when the open failed and only the message is due.
+TEST(ListRedirected, ToAFullDeviceStops) {
+    struct stat info;
+    if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
+    for (bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile ? "listing" : "message");
+        ScratchDir dir;
+        if (withFile) dir.Write("K-USERS.BBS", NumberedRecords(3));
+        RunOptions options;
+        options.workDir = dir.path;
+        options.stdoutPath = "/dev/full";
+        RunResult r = RunProgram(USERLIST_BIN, {}, options);
+        EXPECT_EQ(r.exitCode, 160);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// RecordFile: binding, the opens with the file-mode setting, the end test
+// that finds the size anew, whole-record reads and the close, with the
+// pending codes of every misuse and failure.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform.h"
+#include "record_file.h"
+#include "scratch_dir.h"
+#include "user_file_bytes.h"
+
+namespace {
+
+constexpr uint16_t Size = 512;
+
+Text TextOf(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
+
+class RecordFileTest : public testing::Test {
+protected:
+    void SetUp() override { TakeIoError(); }
+    void TearDown() override {
+        if (file.state == RecordFileState::Open) CloseRecordFile(file);
+        TakeIoError();
+        FileMode = AccessReadWrite;
+    }
+    // Binds the file to a name in the scratch directory and opens it.
+    void Open(const std::string& name, uint16_t recordSize = Size) {
+        BindName(file, TextOf(dir.At(name)));
+        OpenExisting(file, recordSize);
+    }
+    std::string Record() const { return std::string(buffer, Size); }
+
+    ScratchDir dir;
+    RecordFile file{};
+    char buffer[Size * 2]{};
+};
+
+TEST_F(RecordFileTest, BindNameKeeps79CharactersAndTouchesNoCode) {
+    SetIoError(7);
+    BindName(file, TextOf(std::string(80, 'N')));
+    EXPECT_EQ(file.nameLength, 79);
+    EXPECT_EQ(std::string(file.name), std::string(79, 'N'));
+    EXPECT_EQ(file.state, RecordFileState::Closed);
+    EXPECT_EQ(file.handle, 0);
+    EXPECT_EQ(file.recordSize, 0);
+    EXPECT_EQ(TakeIoError(), 7);
+}
+
+TEST_F(RecordFileTest, BindNameEndsAtNul) {
+    BindName(file, TextOf(std::string("AB\0CD", 5)));
+    EXPECT_EQ(file.nameLength, 2);
+    EXPECT_STREQ(file.name, "AB");
+}
+
+// Misuse of a file that is not open: the code and nothing else.
+TEST_F(RecordFileTest, MisuseCodes) {
+    struct Case {
+        const char* what;
+        bool bound;
+        void (*operation)(RecordFile&, char*);
+        uint16_t code;
+    } cases[] = {
+        {"open unnamed", false, [](RecordFile& f, char*) { OpenExisting(f, Size); }, 102},
+        {"end test unnamed", false, [](RecordFile& f, char*) { EXPECT_FALSE(AtEnd(f)); }, 103},
+        {"end test closed", true, [](RecordFile& f, char*) { EXPECT_FALSE(AtEnd(f)); }, 103},
+        {"read closed", true, [](RecordFile& f, char* b) { ReadRecord(f, b); }, 103},
+        {"close unnamed", false, [](RecordFile& f, char*) { CloseRecordFile(f); }, 103},
+        {"close closed", true, [](RecordFile& f, char*) { CloseRecordFile(f); }, 103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordFile f{};
+        if (c.bound) BindName(f, Lit("K-USERS.BBS"));
+        RecordFileState before = f.state;
+        std::memset(buffer, 'u', sizeof buffer);
+        c.operation(f, buffer);
+        EXPECT_EQ(TakeIoError(), c.code);
+        EXPECT_EQ(f.state, before);
+        EXPECT_EQ(buffer[0], 'u');
+    }
+}
+
+// A refused open leaves the file closed with the host's code.
+TEST_F(RecordFileTest, OpenFailures) {
+    dir.Write("READONLY.BBS", UserRecordBytes("a", "b"));
+    chmod(dir.At("READONLY.BBS").c_str(), 0444);  // refused even to root
+    dir.Write("SUB/KEEP", "");
+    dir.Write("FILE", "");
+    struct Case {
+        const char* name;
+        uint16_t code;
+    } cases[] = {
+        {"MISSING.BBS", 2},
+        {"NODIR/K-USERS.BBS", 3},
+        {"FILE/K-USERS.BBS", 3},
+        {"READONLY.BBS", 5},
+        {"SUB", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.name);
+        EXPECT_EQ(TakeIoError(), c.code);
+        EXPECT_EQ(file.state, RecordFileState::Closed);
+    }
+}
+
+// The file-mode setting is the access code: read-only access opens a file
+// with the read-only attribute.
+TEST_F(RecordFileTest, FileModeIsTheAccessCode) {
+    dir.Write("READONLY.BBS", UserRecordBytes("Ann", "Lee"));
+    chmod(dir.At("READONLY.BBS").c_str(), 0444);
+    FileMode = AccessReadOnly;
+    Open("READONLY.BBS");
+    ASSERT_EQ(TakeIoError(), 0);
+    ReadRecord(file, buffer);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(Record(), UserRecordBytes("Ann", "Lee"));
+}
+
+TEST_F(RecordFileTest, OpenLeavesAPendingCodeAlone) {
+    dir.Write("K-USERS.BBS", "");
+    SetIoError(42);
+    Open("K-USERS.BBS");
+    EXPECT_EQ(file.state, RecordFileState::Open);
+    EXPECT_EQ(file.recordSize, Size);
+    EXPECT_EQ(TakeIoError(), 42);
+}
+
+TEST_F(RecordFileTest, OpenNeverShortensTheFile) {
+    std::string two = NumberedRecords(2);
+    dir.Write("K-USERS.BBS", two);
+    Open("K-USERS.BBS");
+    CloseRecordFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read("K-USERS.BBS"), two);
+}
+
+// Whole records in order; the end test is false in front of a partial
+// record, whose read is code 100 with its bytes delivered.
+TEST_F(RecordFileTest, ReadsWholeRecordsThenAPartialOne) {
+    std::string records = NumberedRecords(2);
+    dir.Write("K-USERS.BBS", records + "partial");
+    Open("K-USERS.BBS");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(AtEnd(file));
+        ReadRecord(file, buffer);
+        ASSERT_EQ(TakeIoError(), 0);
+        EXPECT_EQ(Record(), records.substr(static_cast<size_t>(i) * Size, Size));
+    }
+    EXPECT_FALSE(AtEnd(file));
+    std::memset(buffer, 'u', sizeof buffer);
+    ReadRecord(file, buffer);
+    EXPECT_EQ(TakeIoError(), 100);
+    EXPECT_EQ(std::string(buffer, 8), "partialu");
+    EXPECT_TRUE(AtEnd(file));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
+TEST_F(RecordFileTest, EmptyFileIsAtEndAndAReadThereIsCode100) {
+    dir.Write("K-USERS.BBS", "");
+    Open("K-USERS.BBS");
+    EXPECT_TRUE(AtEnd(file));
+    ReadRecord(file, buffer);
+    EXPECT_EQ(TakeIoError(), 100);
+}
+
+// The end test moves nothing: the next read still gets the first record.
+TEST_F(RecordFileTest, EndTestKeepsThePosition) {
+    std::string records = NumberedRecords(3);
+    dir.Write("K-USERS.BBS", records);
+    Open("K-USERS.BBS");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(AtEnd(file));
+    ReadRecord(file, buffer);
+    EXPECT_EQ(Record(), records.substr(0, Size));
+}
+
+// Records that another program appends after an end test answered true are
+// found by the next end test and read.
+TEST_F(RecordFileTest, FileGrowingBetweenEndTests) {
+    std::string first = UserRecordBytes("Ann", "Lee");
+    std::string second = UserRecordBytes("Bob", "Kay");
+    dir.Write("K-USERS.BBS", first);
+    Open("K-USERS.BBS");
+    ReadRecord(file, buffer);
+    EXPECT_TRUE(AtEnd(file));
+    {
+        std::ofstream writer(dir.At("K-USERS.BBS"), std::ios::binary | std::ios::app);
+        writer << second;
+    }
+    EXPECT_FALSE(AtEnd(file));
+    ReadRecord(file, buffer);
+    EXPECT_EQ(Record(), second);
+    EXPECT_TRUE(AtEnd(file));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
+// The record size given to the open decides each read.
+TEST_F(RecordFileTest, RecordSizeFromTheOpen) {
+    dir.Write("K-USERS.BBS", "abcdefgh");
+    Open("K-USERS.BBS", 3);
+    ReadRecord(file, buffer);
+    ReadRecord(file, buffer);
+    EXPECT_EQ(std::string(buffer, 3), "def");
+    EXPECT_FALSE(AtEnd(file));
+    ReadRecord(file, buffer);
+    EXPECT_EQ(TakeIoError(), 100);
+    EXPECT_EQ(std::string(buffer, 2), "gh");
+}
+
+// Opening an open file closes it first and starts again at byte 0.
+TEST_F(RecordFileTest, OpenOfAnOpenFileStartsAgain) {
+    std::string records = NumberedRecords(2);
+    dir.Write("K-USERS.BBS", records);
+    Open("K-USERS.BBS");
+    int32_t firstHandle = file.handle;
+    ReadRecord(file, buffer);
+    OpenExisting(file, Size);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_TRUE(firstHandle == file.handle || fcntl(firstHandle, F_GETFD) == -1);
+    ReadRecord(file, buffer);
+    EXPECT_EQ(Record(), records.substr(0, Size));
+}
+
+TEST_F(RecordFileTest, CloseReleasesTheHandle) {
+    dir.Write("K-USERS.BBS", NumberedRecords(1));
+    Open("K-USERS.BBS");
+    int32_t handle = file.handle;
+    ASSERT_GT(handle, 4);
+    CloseRecordFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(file.state, RecordFileState::Closed);
+    EXPECT_EQ(fcntl(handle, F_GETFD), -1);
+    CloseRecordFile(file);
+    EXPECT_EQ(TakeIoError(), 103);
+}
+
+// The standard handles 0 to 4 are never closed, whatever the file claims.
+TEST_F(RecordFileTest, StandardHandlesAreNeverClosed) {
+    int spare = dup(2);
+    ASSERT_GE(spare, 0);
+    BindName(file, Lit("STDERR"));
+    file.state = RecordFileState::Open;
+    file.handle = 2;
+    CloseRecordFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(file.state, RecordFileState::Closed);
+    EXPECT_NE(fcntl(2, F_GETFD), -1);
+    close(spare);
+}
+
+}  // namespace
