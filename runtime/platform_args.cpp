@@ -1,0 +1,133 @@
+// Program arguments: argument 0 as the program's absolute path (as started,
+// links not resolved, ".EXE" added without an extension) and the DOS command
+// tail split at codes 0-32.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform_internal.h"
+
+namespace {
+
+constexpr int TailMax = 127;
+char commandTail[TailMax + 1];
+int tailLength = 0;
+char programPath[HostPathMax];
+
+// Appends text to programPath, cut at its capacity.
+void AppendPath(int& length, const char* text, int count) {
+    int room = HostPathMax - 1 - length;
+    if (count > room) count = room;
+    if (count <= 0) return;
+    std::memcpy(programPath + length, text, static_cast<size_t>(count));
+    length += count;
+    programPath[length] = '\0';
+}
+
+bool IsProgramFile(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
+}
+
+// A name without a slash: the first PATH directory that holds it as a program.
+bool FindOnPath(const char* name) {
+    const char* search = std::getenv("PATH");
+    if (search == nullptr) return false;
+    while (true) {
+        const char* end = std::strchr(search, ':');
+        int dirLength = end ? static_cast<int>(end - search) : static_cast<int>(std::strlen(search));
+        int length = 0;
+        programPath[0] = '\0';
+        if (dirLength == 0) {
+            if (getcwd(programPath, HostPathMax) != nullptr) length = static_cast<int>(std::strlen(programPath));
+        } else {
+            AppendPath(length, search, dirLength);
+        }
+        AppendPath(length, "/", 1);
+        AppendPath(length, name, static_cast<int>(std::strlen(name)));
+        if (programPath[0] == '/' && IsProgramFile(programPath)) return true;
+        if (end == nullptr) return false;
+        search = end + 1;
+    }
+}
+
+// A relative name: taken from the working directory at start, with its
+// "./" components dropped.
+void FromWorkingDirectory(const char* name) {
+    int length = 0;
+    programPath[0] = '\0';
+    if (getcwd(programPath, HostPathMax) != nullptr) length = static_cast<int>(std::strlen(programPath));
+    while (name[0] == '.' && name[1] == '/') {
+        name += 2;
+        while (*name == '/') ++name;
+    }
+    if (length == 0 || programPath[length - 1] != '/') AppendPath(length, "/", 1);
+    AppendPath(length, name, static_cast<int>(std::strlen(name)));
+}
+
+void AddExtensionWhenMissing() {
+    const char* last = std::strrchr(programPath, '/');
+    last = last ? last + 1 : programPath;
+    if (std::strchr(last + (last[0] == '.' ? 1 : 0), '.') != nullptr) return;
+    int length = static_cast<int>(std::strlen(programPath));
+    AppendPath(length, ".EXE", 4);
+}
+
+void RecordProgramPath(const char* name) {
+    programPath[0] = '\0';
+    if (name == nullptr || name[0] == '\0') return;
+    if (name[0] == '/') {
+        int length = 0;
+        AppendPath(length, name, static_cast<int>(std::strlen(name)));
+    } else if (std::strchr(name, '/') != nullptr || !FindOnPath(name)) {
+        FromWorkingDirectory(name);
+    }
+    AddExtensionWhenMissing();
+}
+
+void RecordTail(int argc, char** argv) {
+    tailLength = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1 && tailLength < TailMax) commandTail[tailLength++] = ' ';
+        for (const char* p = argv[i]; *p != '\0' && tailLength < TailMax; ++p) commandTail[tailLength++] = *p;
+    }
+    commandTail[tailLength] = '\0';
+}
+
+bool Separates(char c) { return static_cast<uint8_t>(c) <= 32; }
+
+}  // namespace
+
+void RecordArguments(int argc, char** argv) {
+    RecordProgramPath(argc > 0 ? argv[0] : nullptr);
+    RecordTail(argc, argv);
+}
+
+int ArgCount() {
+    int count = 0;
+    for (int i = 0; i < tailLength; ++i)
+        if (!Separates(commandTail[i]) && (i == 0 || Separates(commandTail[i - 1]))) ++count;
+    return count;
+}
+
+WorkString Arg(int n) {
+    WorkString result;
+    result.Clear();
+    if (n == 0) {
+        Assign(result, Lit(programPath));
+        return result;
+    }
+    int index = 0;
+    for (int i = 0; i < tailLength; ++i) {
+        if (Separates(commandTail[i])) continue;
+        int start = i;
+        while (i < tailLength && !Separates(commandTail[i])) ++i;
+        if (++index == n) {
+            Assign(result, Text{commandTail + start, i - start});
+            return result;
+        }
+    }
+    return result;
+}

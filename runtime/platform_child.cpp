@@ -1,0 +1,104 @@
+// Running a child program and the swap of console and break handling
+// around it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform_internal.h"
+
+namespace {
+
+struct sigaction programBreak, programQuit;
+
+void Ignore(int sig, struct sigaction* saved) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(sig, &ignore, saved);
+}
+
+uint16_t ExecFailureCode(int failure) {
+    switch (failure) {
+        case ENOENT: return 2;
+        case EACCES: case EPERM: case ETXTBSY: case EISDIR: return 5;
+        case ENOEXEC: return 11;  // not a program
+        case E2BIG: case ENOMEM: case EAGAIN: return 8;
+        default: return DosCodeFromErrno(failure);
+    }
+}
+
+// The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
+void SplitTail(Text tail, char* storage, char** argv, char* path) {
+    int length = tail.length < 0 ? 0 : tail.length > 126 ? 126 : tail.length;
+    std::memcpy(storage, tail.data, static_cast<size_t>(length));
+    storage[length] = '\0';
+    int count = 0;
+    argv[count++] = path;
+    for (int i = 0; i < length; ++i) {
+        if (storage[i] == ' ' || storage[i] == '\0') {
+            storage[i] = '\0';
+        } else if (i == 0 || storage[i - 1] == '\0') {
+            argv[count++] = storage + i;
+        }
+    }
+    argv[count] = nullptr;
+}
+
+[[noreturn]] void StartInChild(const char* path, char** argv, int report) {
+    RestoreStartSignals();
+    execv(path, argv);
+    int failure = errno;
+    if (write(report, &failure, sizeof failure) < 0) _exit(127);
+    _exit(127);
+}
+
+}  // namespace
+
+void SwapVectors() {
+    if (!ConsoleSwapped) {
+        RestoreStartTerminal();
+        Ignore(SIGINT, &programBreak);
+        Ignore(SIGQUIT, &programQuit);
+        ConsoleSwapped = true;
+    } else {
+        sigaction(SIGINT, &programBreak, nullptr);
+        sigaction(SIGQUIT, &programQuit, nullptr);
+        EnterProgramTerminalMode();
+        ConsoleSwapped = false;
+    }
+}
+
+void RunChild(Text path, Text commandTail) {
+    static char hostPath[HostPathMax];
+    static char tail[128];
+    static char* argv[66];
+    Text cut{path.data, path.length > 79 ? 79 : path.length};
+    DosError = TranslateName(cut, true, hostPath);
+    if (DosError != 0) return;
+    SplitTail(commandTail, tail, argv, hostPath);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        DosError = 4;
+        return;
+    }
+    pid_t child = fork();
+    if (child == 0) StartInChild(hostPath, argv, report[1]);
+    close(report[1]);
+    if (child < 0) {
+        close(report[0]);
+        DosError = 8;
+        return;
+    }
+    int failure = 0;
+    ssize_t got;
+    while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    int status;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
+}

@@ -1,0 +1,170 @@
+// DOS file handle services on host file descriptors.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform_internal.h"
+
+namespace {
+
+// Handles 0 to 4 are DOS's own standard handles: never closed, and files
+// opened here are moved above them.
+constexpr int FirstFileHandle = 5;
+
+// Per handle: 0 not known yet, 1 a terminal, 2 not a terminal.
+constexpr int CachedHandles = 256;
+uint8_t terminalKnown[CachedHandles];
+
+bool HasNoWriteBit(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+// Moves a new descriptor above the standard handles; returns it or -1.
+int AboveStandardHandles(int fd) {
+    if (fd >= FirstFileHandle) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, FirstFileHandle);
+    int failure = errno;
+    close(fd);
+    errno = failure;
+    return moved;
+}
+
+uint16_t OpenTranslated(Text name, int flags, bool writing, int32_t& handle) {
+    static char path[HostPathMax];
+    uint16_t code = TranslateName(name, true, path);
+    if (code != 0) return code;
+    if (writing && HasNoWriteBit(path)) return 5;  // the read-only attribute, even for root
+    int fd = open(path, flags | O_CLOEXEC, 0666);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(fd);
+        return 5;  // a directory is not a file
+    }
+    fd = AboveStandardHandles(fd);
+    if (fd < 0) return DosCodeFromErrno(errno);
+    ForgetHandle(fd);
+    handle = fd;
+    return 0;
+}
+
+// Count 0: the file ends at the file pointer (devices and pipes: nothing).
+uint16_t CutAtFilePointer(int fd) {
+    off_t position = lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return errno == ESPIPE ? 0 : DosCodeFromErrno(errno);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return DosCodeFromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return 0;
+    return ftruncate(fd, position) == 0 ? 0 : DosCodeFromErrno(errno);
+}
+
+bool IsCharacterDevice(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+}  // namespace
+
+bool HandleIsTerminal(int fd) {
+    if (fd < 0 || fd >= CachedHandles) return isatty(fd) == 1;
+    if (terminalKnown[fd] == 0) terminalKnown[fd] = isatty(fd) == 1 ? 1 : 2;
+    return terminalKnown[fd] == 1;
+}
+
+void ForgetHandle(int fd) {
+    if (fd >= 0 && fd < CachedHandles) terminalKnown[fd] = 0;
+}
+
+int WriteAllBytes(int fd, const char* bytes, long count, long& done) {
+    done = 0;
+    while (done < count) {
+        ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd wait{fd, POLLOUT, 0};
+            poll(&wait, 1, -1);
+            continue;
+        }
+        return n < 0 ? errno : ENOSPC;
+    }
+    return 0;
+}
+
+uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
+    switch (access & 7) {
+        case 0: return OpenTranslated(name, O_RDONLY, false, handle);
+        case 1: return OpenTranslated(name, O_WRONLY, true, handle);
+        case 2: return OpenTranslated(name, O_RDWR, true, handle);
+        default: return 12;  // invalid access code
+    }
+}
+
+uint16_t DosCreate(Text name, int32_t& handle) {
+    return OpenTranslated(name, O_RDWR | O_CREAT | O_TRUNC, true, handle);
+}
+
+uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+    delivered = 0;
+    char* bytes = static_cast<char*>(buffer);
+    if (handle == 0 && count > 0 && TakeReadAheadByte(bytes[0])) {
+        delivered = 1;
+        return 0;
+    }
+    while (true) {
+        ssize_t n = read(handle, bytes, count);
+        if (n >= 0) {
+            delivered = static_cast<uint16_t>(n);
+            return 0;
+        }
+        if (errno != EINTR) return DosCodeFromErrno(errno);
+        TakePendingSignals();  // a break that interrupted the wait
+    }
+}
+
+uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+    taken = 0;
+    if (count == 0) return CutAtFilePointer(handle);
+    const char* text = static_cast<const char*>(bytes);
+    long done = 0;
+    int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done)
+                                           : WriteAllBytes(handle, text, count, done);
+    taken = static_cast<uint16_t>(done);
+    if (failure == 0) return 0;
+    if ((failure == ENOSPC || failure == EDQUOT) && !IsCharacterDevice(handle)) return 0;  // a full disk: short count
+    return DosCodeFromErrno(failure);
+}
+
+uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
+    position = 0;
+    int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    if (static_cast<uint8_t>(from) > 2) return 1;
+    // DOS file pointers are unsigned: a negative offset from the start is far out.
+    off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
+    off_t result = lseek(handle, distance, whence);
+    if (result < 0) return errno == ESPIPE ? 0 : DosCodeFromErrno(errno);  // devices stay at 0
+    position = static_cast<uint32_t>(result);
+    return 0;
+}
+
+uint16_t DosClose(int32_t handle) {
+    if (handle >= 0 && handle < FirstFileHandle) return 0;
+    ForgetHandle(handle);
+    if (close(handle) == 0 || errno == EINTR) return 0;
+    return DosCodeFromErrno(errno);
+}
+
+uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
+    info = 0;
+    struct stat status;
+    if (fstat(handle, &status) != 0) return DosCodeFromErrno(errno);
+    if (S_ISCHR(status.st_mode)) info = DeviceInfoCharacterDevice;
+    return 0;
+}

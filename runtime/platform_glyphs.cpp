@@ -1,0 +1,37 @@
+// Bytes shown on a terminal: each byte as the UTF-8 text of its code page
+// 437 glyph, except CR, LF, BS and BEL, which keep their action.
+#include "cp437.h"
+#include "platform_internal.h"
+
+namespace {
+
+bool Acts(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a'; }
+
+}  // namespace
+
+int WriteGlyphs(int fd, const char* bytes, long count, long& done) {
+    static char out[4096];
+    done = 0;
+    long used = 0;
+    long pending = 0;  // source bytes whose glyphs are in out
+    for (long i = 0; i < count; ++i) {
+        uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        if (used > static_cast<long>(sizeof out) - 4) {
+            long written = 0;
+            int failure = WriteAllBytes(fd, out, used, written);
+            if (failure != 0) return failure;
+            done += pending;
+            used = pending = 0;
+        }
+        if (Acts(byte)) {
+            out[used++] = static_cast<char>(byte);
+        } else {
+            for (const char* g = Cp437Glyph(byte); *g != '\0'; ++g) out[used++] = *g;
+        }
+        ++pending;
+    }
+    long written = 0;
+    int failure = WriteAllBytes(fd, out, used, written);
+    if (failure == 0) done += pending;
+    return failure;
+}

@@ -1,0 +1,59 @@
+// State and helpers shared by the platform_*.cpp files only; nothing outside
+// the platform layer includes this. All storage is static and fixed-size.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+#include "platform.h"
+
+// Longest host path the layer builds (translated names, argument 0).
+constexpr int HostPathMax = 4096;
+
+// ---- start state (platform_start.cpp) ----
+extern ConsoleUse PlatformUse;
+// Set by the signal handlers, taken at the safe points of screen programs.
+extern volatile sig_atomic_t BreakPending;
+extern volatile sig_atomic_t TerminatePending;
+// True while the child program has the console (between the two swaps).
+extern bool ConsoleSwapped;
+
+// Screen programs: a pending break writes "^C" CR LF and ends with 255; a
+// pending end signal ends with 255 silently. Returns when nothing is pending.
+void TakePendingSignals();
+// Puts the terminal into the program's mode again (after a swap).
+void EnterProgramTerminalMode();
+// Puts back the terminal settings found at start (no-op when none saved).
+void RestoreStartTerminal();
+// Gives the signals the dispositions they had at start (used in a child).
+void RestoreStartSignals();
+
+// ---- names (platform_names.cpp) ----
+// Translates a DOS name into a host path in out (HostPathMax bytes). When
+// resolveLast is false the last component is left as written (a search
+// pattern). Returns 0 or a DOS error code (3: a directory on the way is
+// missing or is a file, or a drive has no DOSDRIVE_ variable).
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
+
+// ---- errors (platform_errors.cpp) ----
+uint16_t DosCodeFromErrno(int hostError);
+
+// ---- output (platform_files.cpp) ----
+// Whether a handle is a terminal, remembered per handle.
+bool HandleIsTerminal(int fd);
+void ForgetHandle(int fd);
+// Writes all bytes, retrying partial writes and interruptions; returns 0 or
+// the host errno, and the bytes written in done.
+int WriteAllBytes(int fd, const char* bytes, long count, long& done);
+// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL as is).
+int WriteGlyphs(int fd, const char* bytes, long count, long& done);
+
+// ---- screen (platform_screen.cpp) ----
+// Resets the colours when the program changed them on a terminal.
+void ResetScreenColours();
+
+// ---- keyboard (platform_keyboard.cpp) ----
+// Takes a byte read ahead from standard input, if any (for DosRead of 0).
+bool TakeReadAheadByte(char& byte);
+// Drops every byte read ahead (a break empties the key buffer).
+void DropReadAhead();

@@ -1,0 +1,141 @@
+// The keyboard on standard input: the key-waiting test with its byte read
+// ahead, and read key with the terminal sequences of cursor and function
+// keys turned into extended keys (0, then the PC scan code).
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform_internal.h"
+
+namespace {
+
+// Key bytes read but not yet delivered, oldest first.
+constexpr int QueueSize = 16;
+char queue[QueueSize];
+int queued = 0;
+bool inputEnded = false;  // end of input, or a closed or invalid standard input
+
+constexpr int EscapeWaitMs = 50;
+
+void Push(char byte) {
+    if (queued < QueueSize) queue[queued++] = byte;
+}
+
+char Pop() {
+    char byte = queue[0];
+    for (int i = 1; i < queued; ++i) queue[i - 1] = queue[i];
+    --queued;
+    return byte;
+}
+
+// Reads one byte when it comes within waitMs (-1: no limit). Signals that the
+// program must take are taken here.
+bool ReadByte(int waitMs, char& byte) {
+    while (!inputEnded) {
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        int n = poll(&ready, 1, waitMs);
+        if (n < 0 && errno == EINTR) {
+            if (waitMs < 0) TakePendingSignals();
+            continue;
+        }
+        if (n == 0) return false;
+        if (n < 0 || (ready.revents & POLLNVAL)) {
+            inputEnded = true;
+            break;
+        }
+        ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) return true;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        inputEnded = true;
+    }
+    return false;
+}
+
+struct KeySequence {
+    const char* text;  // the bytes after ESC
+    uint8_t scanCode;
+};
+
+constexpr KeySequence sequences[] = {
+    {"[A", 72}, {"[B", 80}, {"[C", 77}, {"[D", 75}, {"[H", 71}, {"[F", 79},
+    {"OA", 72}, {"OB", 80}, {"OC", 77}, {"OD", 75}, {"OH", 71}, {"OF", 79},
+    {"OP", 59}, {"OQ", 60}, {"OR", 61}, {"OS", 62},
+    {"[1~", 71}, {"[2~", 82}, {"[3~", 83}, {"[4~", 79}, {"[5~", 73}, {"[6~", 81},
+    {"[7~", 71}, {"[8~", 79},
+    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63},
+    {"[17~", 64}, {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68},
+    {"[23~", 133}, {"[24~", 134},
+    {"[[A", 59}, {"[[B", 60}, {"[[C", 61}, {"[[D", 62}, {"[[E", 63},  // Linux console F1-F5
+};
+
+uint8_t ScanCodeOf(const char* text, int length) {
+    for (const KeySequence& key : sequences) {
+        int i = 0;
+        while (i < length && key.text[i] == text[i]) ++i;
+        if (i == length && key.text[i] == '\0') return key.scanCode;
+    }
+    return 0;
+}
+
+bool IsFinal(const char* text, int length) {
+    char last = text[length - 1];
+    if (length == 1) return last != '[' && last != 'O';
+    if (length == 2 && text[0] == '[' && last == '[') return false;
+    return last >= 0x40 && last <= 0x7E;
+}
+
+// After an ESC: the rest of a key sequence, each byte within the wait. A
+// known sequence queues its scan code and gives 0; anything else gives ESC
+// and keeps the bytes that came after it.
+char AfterEscape() {
+    char text[8];
+    int length = 0;
+    while (length < static_cast<int>(sizeof text)) {
+        char byte;
+        if (!ReadByte(EscapeWaitMs, byte)) break;
+        text[length++] = byte;
+        if (IsFinal(text, length)) break;
+    }
+    uint8_t scanCode = length > 0 ? ScanCodeOf(text, length) : 0;
+    if (scanCode != 0) {
+        Push(static_cast<char>(scanCode));
+        return 0;
+    }
+    for (int i = 0; i < length; ++i) Push(text[i]);
+    return 27;
+}
+
+}  // namespace
+
+bool TakeReadAheadByte(char& byte) {
+    if (queued == 0) return false;
+    byte = Pop();
+    return true;
+}
+
+void DropReadAhead() { queued = 0; }
+
+bool KeyPressed() {
+    if (queued > 0) return true;
+    char byte;
+    if (!ReadByte(0, byte)) return false;
+    Push(byte);
+    return true;
+}
+
+char ReadKey() {
+    TakePendingSignals();
+    char byte;
+    if (queued > 0) {
+        byte = Pop();
+        // A byte kept by the key-waiting test may start a sequence.
+        if (byte != 27 || queued > 0) return byte;
+    } else {
+        while (!ReadByte(-1, byte)) {
+            if (inputEnded) Delay(100);  // no key will ever come; only a signal ends the wait
+            TakePendingSignals();
+        }
+    }
+    return byte == 27 ? AfterEscape() : byte;
+}

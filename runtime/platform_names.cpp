@@ -1,0 +1,122 @@
+// DOS names to host paths: "\" to "/", a drive letter through DOSDRIVE_X,
+// and each component that does not exist as written looked up among its
+// directory's entries without regard to letter case (an exact match always
+// wins; among several matches the first in byte order is taken).
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform_internal.h"
+
+namespace {
+
+bool SameIgnoringCase(const char* a, const char* b, int length) {
+    for (int i = 0; i < length; ++i)
+        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+    return b[length] == '\0';
+}
+
+// Copies the name into out: "\" to "/", cut at a NUL byte, the drive
+// replaced by its directory. Returns 0 or 3.
+uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
+    int length = dosName.length < 0 ? 0 : dosName.length;
+    const char* name = dosName.data;
+    if (const void* nul = std::memchr(name, '\0', static_cast<size_t>(length)))
+        length = static_cast<int>(static_cast<const char*>(nul) - name);
+    int used = 0;
+    if (length >= 2 && name[1] == ':') {
+        char letter = UpperChar(name[0]);
+        if (letter < 'A' || letter > 'Z') return 3;
+        char variable[] = "DOSDRIVE_X";
+        variable[9] = letter;
+        const char* directory = std::getenv(variable);
+        if (directory == nullptr || directory[0] == '\0') return 3;
+        used = static_cast<int>(std::strlen(directory));
+        if (used >= HostPathMax - 2) return 3;
+        std::memcpy(out, directory, static_cast<size_t>(used));
+        name += 2;
+        length -= 2;
+        bool rooted = length > 0 && (name[0] == '\\' || name[0] == '/');
+        if (!rooted && length > 0 && out[used - 1] != '/') out[used++] = '/';
+    }
+    if (used + length >= HostPathMax) return 3;
+    for (int i = 0; i < length; ++i) out[used++] = name[i] == '\\' ? '/' : name[i];
+    out[used] = '\0';
+    return 0;
+}
+
+// The component out[start, end) does not exist as written: replaces it by
+// the first entry in byte order of its directory that matches ignoring case.
+bool FindCaseMatch(char* out, int start, int end) {
+    char saved = out[start];
+    out[start] = '\0';
+    DIR* dir = opendir(start > 0 ? out : ".");
+    out[start] = saved;
+    if (dir == nullptr) return false;
+    char best[256];
+    bool found = false;
+    int length = end - start;
+    while (dirent* entry = readdir(dir)) {
+        if (!SameIgnoringCase(out + start, entry->d_name, length)) continue;
+        if (!found || std::strcmp(entry->d_name, best) < 0) {
+            std::strcpy(best, entry->d_name);
+            found = true;
+        }
+    }
+    closedir(dir);
+    if (found) std::memcpy(out + start, best, static_cast<size_t>(length));
+    return found;
+}
+
+bool OnlySlashesFrom(const char* out, int position) {
+    while (out[position] == '/') ++position;
+    return out[position] == '\0';
+}
+
+// Resolves the components that end at or before stop, one at a time.
+uint16_t ResolveComponents(char* out, int stop) {
+    int start = 0;
+    while (start < stop) {
+        if (out[start] == '/') {
+            ++start;
+            continue;
+        }
+        int end = start;
+        while (end < stop && out[end] != '/') ++end;
+        char keep = out[end];
+        out[end] = '\0';
+        struct stat info;
+        int result = lstat(out, &info);
+        int failure = errno;
+        out[end] = keep;
+        if (result != 0) {
+            if (failure == ENOTDIR) return 3;
+            if (failure != ENOENT) return 0;  // the host reports it when the name is used
+            if (!FindCaseMatch(out, start, end)) return OnlySlashesFrom(out, end) ? 0 : 3;
+        }
+        start = end;
+    }
+    return 0;
+}
+
+}  // namespace
+
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
+    uint16_t code = ApplyDriveAndSlashes(dosName, out);
+    if (code != 0) return code;
+    int stop = static_cast<int>(std::strlen(out));
+    if (!resolveLast) {
+        const char* slash = std::strrchr(out, '/');
+        stop = slash ? static_cast<int>(slash - out) : 0;
+    }
+    char keep = out[stop];
+    out[stop] = '\0';
+    struct stat info;
+    bool asWritten = stop == 0 || lstat(out, &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+    out[stop] = keep;
+    if (asWritten) return 0;
+    return ResolveComponents(out, stop);
+}

@@ -1,0 +1,192 @@
+// Directory search: the entries of one directory whose names are valid DOS
+// 8.3 names and match the pattern's DOS wildcards, upper-cased, each DOS
+// name once, in ascending byte order.
+//
+// The matches are collected at FindFirst into one static table; FindNext
+// walks it. One search at a time. The table holds 65536 entries: when a
+// directory has more matches, the 65536 smallest names in byte order are
+// kept and the rest are not reported.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform_internal.h"
+
+uint16_t DosError = 0;
+
+namespace {
+
+struct Found {
+    char dosName[13];   // NAME.EXT, NUL-terminated: the sort key
+    char hostName[13];  // the host's spelling; the first in byte order wins a tie
+    uint8_t attributes;
+    uint32_t time;
+    int32_t size;
+};
+
+constexpr uint32_t TableSize = 65536;
+Found table[TableSize];
+uint32_t foundCount = 0;
+
+bool Before(const Found& a, const Found& b) {
+    int order = std::strcmp(a.dosName, b.dosName);
+    return order != 0 ? order < 0 : std::strcmp(a.hostName, b.hostName) < 0;
+}
+
+bool AllowedInName(uint8_t c) {
+    if (c <= 32 || c == 0x7F) return false;
+    return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+// A valid 8.3 name upper-cased into dosName; false for any other name.
+bool DosNameOf(const char* host, char* dosName) {
+    int base = 0, extension = -1, n = 0;
+    for (const char* p = host; *p != '\0'; ++p) {
+        if (n >= 12) return false;
+        if (*p == '.') {
+            if (extension >= 0 || base == 0) return false;
+            extension = 0;
+        } else if (!AllowedInName(static_cast<uint8_t>(*p))) {
+            return false;
+        } else if (extension >= 0) {
+            if (++extension > 3) return false;
+        } else if (++base > 8) {
+            return false;
+        }
+        dosName[n++] = UpperChar(*p);
+    }
+    dosName[n] = '\0';
+    return base > 0 && extension != 0;
+}
+
+// A name or pattern as the 11 characters of its two fields, blank-padded;
+// "*" fills the rest of its field with "?".
+void Fields(const char* name, char out[11]) {
+    std::memset(out, ' ', 11);
+    int i = 0, limit = 8;
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == '.') {
+            if (limit == 11) break;
+            i = limit = 8;
+            limit = 11;
+        } else if (*p == '*') {
+            while (i < limit) out[i++] = '?';
+        } else if (i < limit) {
+            out[i++] = UpperChar(*p);
+        }
+    }
+}
+
+bool Matches(const char pattern[11], const char* dosName) {
+    char name[11];
+    Fields(dosName, name);
+    for (int i = 0; i < 11; ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+uint32_t PackedTime(time_t when) {
+    tm local{};
+    localtime_r(&when, &local);
+    if (local.tm_year < 80) return (1u << 5 | 1u) << 16;  // before 1980: 1 Jan 1980
+    if (local.tm_year > 207) local.tm_year = 207;
+    uint32_t date = static_cast<uint32_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    uint32_t clock = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    return date << 16 | clock;
+}
+
+// Adds an entry; a full table keeps the smallest names (a bounded selection
+// over a max-heap of the table).
+void Keep(const Found& entry) {
+    if (foundCount < TableSize) {
+        table[foundCount++] = entry;
+        if (foundCount == TableSize) std::make_heap(table, table + TableSize, Before);
+        return;
+    }
+    if (!Before(entry, table[0])) return;
+    std::pop_heap(table, table + TableSize, Before);
+    table[TableSize - 1] = entry;
+    std::push_heap(table, table + TableSize, Before);
+}
+
+// Sorted, and each DOS name once (the host spelling first in byte order).
+void SortAndDeduplicate() {
+    std::sort(table, table + foundCount, Before);
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < foundCount; ++i)
+        if (kept == 0 || std::strcmp(table[kept - 1].dosName, table[i].dosName) != 0) table[kept++] = table[i];
+    foundCount = kept;
+}
+
+bool Describe(int dirFd, const char* host, uint8_t mask, Found& entry) {
+    struct stat info;
+    if (fstatat(dirFd, host, &info, 0) != 0) return false;
+    if (S_ISDIR(info.st_mode)) {
+        entry.attributes = AttrDirectory;
+    } else if (S_ISREG(info.st_mode)) {
+        entry.attributes = AttrArchive;
+    } else {
+        return false;  // devices, pipes and sockets are no DOS files
+    }
+    if ((info.st_mode & 0222) == 0) entry.attributes |= AttrReadOnly;
+    if ((entry.attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) != 0) return false;
+    entry.time = PackedTime(info.st_mtime);
+    entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
+    return true;
+}
+
+uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
+    DIR* dir = opendir(directory);
+    if (dir == nullptr) return errno == ENOENT ? 3 : DosCodeFromErrno(errno);
+    Found entry;
+    while (dirent* host = readdir(dir)) {
+        if (!DosNameOf(host->d_name, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
+        std::strcpy(entry.hostName, host->d_name);
+        if (Describe(dirfd(dir), host->d_name, mask, entry)) Keep(entry);
+    }
+    closedir(dir);
+    SortAndDeduplicate();
+    return 0;
+}
+
+}  // namespace
+
+void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec) {
+    static char path[HostPathMax];
+    foundCount = 0;
+    rec.next = 0;
+    Text cut{pattern.data, pattern.length > 79 ? 79 : pattern.length};
+    DosError = TranslateName(cut, false, path);
+    if (DosError != 0) return;
+    char* slash = std::strrchr(path, '/');
+    char fields[11];
+    Fields(slash ? slash + 1 : path, fields);
+    if (slash == path) {
+        DosError = Collect("/", fields, attributeMask);
+    } else if (slash != nullptr) {
+        *slash = '\0';
+        DosError = Collect(path, fields, attributeMask);
+    } else {
+        DosError = Collect(".", fields, attributeMask);
+    }
+    if (DosError == 0) FindNext(rec);
+}
+
+void FindNext(SearchRec& rec) {
+    if (rec.next >= foundCount) {
+        DosError = 18;
+        return;
+    }
+    const Found& entry = table[rec.next++];
+    rec.attributes = entry.attributes;
+    rec.time = entry.time;
+    rec.size = entry.size;
+    Assign(rec.name, Lit(entry.dosName));
+    DosError = 0;
+}

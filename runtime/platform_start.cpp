@@ -1,0 +1,142 @@
+// Start and end of a program: the terminal mode, the break, end and fault
+// signals, and the way out that puts the terminal back.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "io_error.h"
+#include "platform_internal.h"
+
+ConsoleUse PlatformUse = ConsoleUse::Plain;
+volatile sig_atomic_t BreakPending = 0;
+volatile sig_atomic_t TerminatePending = 0;
+bool ConsoleSwapped = false;
+
+void RecordArguments(int argc, char** argv);  // platform_args.cpp
+
+namespace {
+
+bool terminalSaved = false;    // stdin is a terminal and its settings are kept
+bool terminalChanged = false;  // the program's mode is set on it now
+termios startTerminal;
+
+// The signals the layer takes over, with their dispositions at start.
+constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE,
+                                SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
+constexpr int takenCount = sizeof(takenSignals) / sizeof(takenSignals[0]);
+struct sigaction startActions[takenCount];
+
+void OnBreak(int) {
+    if (PlatformUse == ConsoleUse::Screen) {
+        BreakPending = 1;
+        return;
+    }
+    RestorePlatform();
+    _exit(255);
+}
+
+void OnTerminate(int) {
+    if (PlatformUse == ConsoleUse::Screen) {
+        TerminatePending = 1;
+        return;
+    }
+    RestorePlatform();
+    _exit(255);
+}
+
+// A divide fault is runtime error 200 at the faulting instruction.
+void OnDivideFault(int, siginfo_t* info, void*) {
+    StopWithError(200, PlaceOf(info->si_addr));
+}
+
+// Other fatal signals: terminal back, then the signal's own default action.
+void OnFatal(int sig) {
+    RestorePlatform();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void Take(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read must see the break
+    sigaction(sig, &action, nullptr);
+}
+
+void TakeSignals() {
+    for (int i = 0; i < takenCount; ++i) sigaction(takenSignals[i], nullptr, &startActions[i]);
+    Take(SIGINT, OnBreak);
+    Take(SIGTERM, OnTerminate);
+    Take(SIGHUP, OnTerminate);
+    Take(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
+    Take(SIGQUIT, OnFatal);
+    Take(SIGSEGV, OnFatal);
+    Take(SIGBUS, OnFatal);
+    Take(SIGILL, OnFatal);
+    Take(SIGABRT, OnFatal);
+    struct sigaction fault {};
+    fault.sa_sigaction = OnDivideFault;
+    sigemptyset(&fault.sa_mask);
+    fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigaction(SIGFPE, &fault, nullptr);
+}
+
+void AtProcessEnd() { RestorePlatform(); }
+
+}  // namespace
+
+void EnterProgramTerminalMode() {
+    if (!terminalSaved || PlatformUse != ConsoleUse::Screen) return;
+    termios raw = startTerminal;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag |= ISIG;  // Ctrl-C stays the break
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminalChanged = true;
+}
+
+void RestoreStartTerminal() {
+    if (!terminalChanged) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &startTerminal);
+    terminalChanged = false;
+}
+
+void RestoreStartSignals() {
+    for (int i = 0; i < takenCount; ++i) sigaction(takenSignals[i], &startActions[i], nullptr);
+}
+
+void StartPlatform(int argc, char** argv, ConsoleUse use) {
+    PlatformUse = use;
+    tzset();
+    RecordArguments(argc, argv);
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0) terminalSaved = true;
+    TakeSignals();
+    atexit(AtProcessEnd);
+    EnterProgramTerminalMode();
+}
+
+// Only async-signal-safe calls: it also runs from the signal handlers.
+void RestorePlatform() {
+    ResetScreenColours();
+    RestoreStartTerminal();
+}
+
+void TakePendingSignals() {
+    if (PlatformUse != ConsoleUse::Screen) return;
+    if (BreakPending) {
+        BreakPending = 0;
+        DropReadAhead();
+        if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
+        ScreenWrite("^C\r\n", 4);
+        HostExit(255);
+    }
+    if (TerminatePending) HostExit(255);
+}
+
+void HostExit(uint8_t exitCode) {
+    RestorePlatform();
+    _exit(exitCode);
+}
