@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build demo check bench install clean
+.PHONY: all deps configure build demo check bench fuzz install clean
 
 all: build
 
@@ -27,6 +27,11 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash bench/run.sh $(BUILD)-bench
+
+# Every fuzz target for FUZZ_SECONDS seconds each, in build-fuzz (clang).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 install: build
 	@cmake --install $(BUILD)

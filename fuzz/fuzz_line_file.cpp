@@ -1,0 +1,116 @@
+// ReadLine and AtEnd over arbitrary bytes, with a buffer area of any size
+// from 1 to 65535 bytes and targets of any capacity, against a literal
+// byte-by-byte model of the line rules: a line ends at CR or CR LF, LF is an
+// ordinary character, Ctrl-Z ends the text, characters beyond the capacity
+// are lost and the rest of the line is passed over.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "line_file.h"
+
+namespace {
+
+constexpr char CR = 0x0D;
+constexpr char LF = 0x0A;
+constexpr char CtrlZ = 0x1A;
+
+struct ModelFile {
+    std::string bytes;
+    size_t next = 0;
+
+    bool AtEnd() const { return next >= bytes.size() || bytes[next] == CtrlZ; }
+
+    std::string ReadLine(int capacity) {
+        std::string line;
+        while (next < bytes.size() && bytes[next] != CR && bytes[next] != CtrlZ &&
+               static_cast<int>(line.size()) < capacity) {
+            line += bytes[next++];
+        }
+        while (next < bytes.size() && bytes[next] != CtrlZ) {
+            char c = bytes[next++];
+            if (c == CR) {
+                if (next < bytes.size() && bytes[next] == LF) next++;
+                break;
+            }
+        }
+        return line;
+    }
+};
+
+// One anonymous in-memory file for the whole run, opened anew by its
+// /proc path for every input so each open starts at offset 0.
+int ContentFd() {
+    static int fd = memfd_create("linefile", 0);
+    return fd;
+}
+
+void PutContent(const std::string& bytes) {
+    int fd = ContentFd();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        std::abort();
+    }
+}
+
+std::string ReadWith(LineFile& file, int capacity) {
+    // An area of exactly the capacity, so a write past it is caught.
+    std::vector<char> chars(static_cast<size_t>(capacity));
+    uint8_t length = 0xEE;
+    ReadLineBytes(file, chars.data(), length, capacity);
+    return std::string(chars.data(), length);
+}
+
+void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    uint16_t bufferSize = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(1, 300)
+                                           : in.ConsumeIntegralInRange<uint16_t>(1, 65535);
+    std::vector<uint8_t> ops = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
+    ModelFile model;
+    model.bytes = in.ConsumeRemainingBytesAsString();
+    PutContent(model.bytes);
+
+    TakeIoError();
+    static LineFile file;
+    std::memset(&file, 0, sizeof file);
+    char name[40];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", ContentFd());
+    BindName(file, Lit(name));
+    std::vector<char> area(bufferSize);
+    SetBuffer(file, area.data(), bufferSize);
+    OpenForReading(file);
+    ExpectNoCode("OpenForReading");
+
+    // The chosen mix of end tests and reads of any capacity (op 0 is an end test).
+    for (uint8_t op : ops) {
+        if (op == 0) {
+            ExpectSameNumber("AtEnd", AtEnd(file), model.AtEnd());
+        } else {
+            ExpectSame("ReadLine", ReadWith(file, op), model.ReadLine(op));
+        }
+        ExpectNoCode("after an operation");
+    }
+    // Then the rest of the text as a program reads it: end test, line, ...
+    for (size_t guard = 0; guard <= model.bytes.size() + 1; guard++) {
+        bool atEnd = AtEnd(file);
+        ExpectSameNumber("AtEnd (rest)", atEnd, model.AtEnd());
+        if (atEnd) break;
+        ExpectSame("ReadLine (rest)", ReadWith(file, 255), model.ReadLine(255));
+    }
+    // At the end every further read gives nothing and the end test stays true.
+    ExpectSame("ReadLine at the end", ReadWith(file, 255), "");
+    ExpectSameNumber("AtEnd at the end", AtEnd(file), true);
+    ExpectNoCode("at the end");
+    CloseLineFile(file);
+    ExpectNoCode("CloseLineFile");
+    return 0;
+}

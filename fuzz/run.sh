@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets in build-fuzz (clang, libFuzzer, ASan, UBSan) and
+# runs each one for the given seconds, starting from its seeds in
+# fuzz/seeds/<target>/ (and, for the line and list targets, the real file
+# lists beside the project). Prints the executions run per target; exits
+# non-zero when any target found a fault (its input is kept in
+# build-fuzz/findings/).
+set -uo pipefail
+seconds=${1:-20}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-fuzz
+lists=$root/../shared/data/filelists
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKV_FUZZ=ON -DKV_TESTS=OFF >/dev/null || exit 1
+cmake --build "$build" --target fuzz_all -j 2 >/dev/null || {
+  cmake --build "$build" --target fuzz_all -j 1
+  exit 1
+}
+
+mkdir -p "$build/findings"
+failed=0
+while read -r target; do
+  [ -n "$target" ] || continue
+  corpus=$build/corpus/$target
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "$root/fuzz/seeds/$target" ] && seeds+=("$root/fuzz/seeds/$target")
+  extra=()
+  case $target in
+    fuzz_line_file|fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=65536) ;;
+  esac
+  log=$build/findings/$target.log
+  "$build/fuzz/$target" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$seconds" \
+    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 >"$log" 2>&1
+  status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if [ $status -eq 0 ]; then
+    printf '%-20s %12s executions, no fault\n' "$target" "${runs:-?}"
+  else
+    printf '%-20s %12s executions, FAULT (see %s)\n' "$target" "${runs:-?}" "$log"
+    grep -m 3 -E 'MISMATCH|ERROR|runtime error' "$log" | sed 's/^/    /'
+    failed=1
+  fi
+done <"$build/fuzz/targets.txt"
+exit $failed
