@@ -1,0 +1,378 @@
+// LineFile over real files in a scratch directory: line ends, Ctrl-Z, the
+// cut at the capacity, appending, the error codes, the pending code blocking
+// every file, the short write of a full disk and a character device's
+// statement end.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "line_file.h"
+#include "scratch_dir.h"
+
+namespace {
+
+Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
+
+class LineFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { TakeIoError(); }
+    void TearDown() override { TakeIoError(); }
+    ScratchDir dir;
+    std::string Name(const char* name) const { return dir.At(name); }
+};
+
+std::string ReadLineText(LineFile& file, int capacity = 255) {
+    char chars[255];
+    uint8_t length = 0;
+    ReadLineBytes(file, chars, length, capacity);
+    return std::string(chars, length);
+}
+
+void OpenToRead(LineFile& file, const std::string& name) {
+    file = LineFile{};
+    BindName(file, T(name));
+    OpenForReading(file);
+}
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // the lines read while AtEnd is false
+};
+
+const std::string line300 = std::string(300, 'x');
+const ReadCase readCases[] = {
+    {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
+    {"CR alone, last line without end", "abc\rdef", {"abc", "def"}},
+    {"LF alone is part of the line", "ab\ncd\nef\n", {"ab\ncd\nef\n"}},
+    {"LF-only file cut at 255, rest passed over", std::string(200, 'a') + "\n" + std::string(200, 'b') + "\n",
+     {std::string(200, 'a') + "\n" + std::string(54, 'b')}},
+    {"300 characters cut at 255", line300 + "\r\nnext\r\n", {std::string(255, 'x'), "next"}},
+    {"Ctrl-Z ends the text", "abc\x1A" "def\r\n", {"abc"}},
+    {"Ctrl-Z at the start", "\x1A" "abc\r\n", {}},
+    {"empty file", "", {}},
+    {"rest is CR LF", "\r\n", {""}},
+    {"CR CR gives an empty line", "a\r\rb", {"a", "", "b"}},
+    {"CR LF LF keeps the second LF", "a\r\n\nb", {"a", "\nb"}},
+    {"Ctrl-Z in the rest of a cut line", line300 + "\x1A" "tail", {std::string(255, 'x')}},
+};
+
+TEST_F(LineFileTest, ReadsLinesAsWritten) {
+    for (const auto& c : readCases) {
+        dir.Write("IN.TXT", c.bytes);
+        LineFile file;
+        OpenToRead(file, Name("IN.TXT"));
+        std::vector<std::string> lines;
+        while (!AtEnd(file) && lines.size() < 10) lines.push_back(ReadLineText(file));
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(ReadLineText(file), "") << c.what;
+        EXPECT_TRUE(AtEnd(file)) << c.what;
+        CloseLineFile(file);
+        EXPECT_EQ(TakeIoError(), 0) << c.what;
+    }
+}
+
+TEST_F(LineFileTest, ReadsIntoSmallCapacityAndLargeBuffer) {
+    dir.Write("IN.TXT", "abcdefghijklmnop\r\nqr\r\n");
+    LineFile file;
+    OpenToRead(file, Name("IN.TXT"));
+    static char area[32768];
+    SetBuffer(file, area, sizeof area);
+    EXPECT_EQ(ReadLineText(file, 12), "abcdefghijkl");
+    EXPECT_EQ(ReadLineText(file, 12), "qr");
+    EXPECT_TRUE(AtEnd(file));
+    CloseLineFile(file);
+}
+
+TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
+    LineFile file{};
+    BindName(file, T(Name("OUT.TXT")));
+    CreateForWriting(file);
+    WriteText(file, Lit("ab"), 4);
+    WriteChar(file, 'c');
+    WriteChar(file, 'd', 3);
+    WriteNumber(file, -42, 5);
+    WriteNumber(file, -2147483647 - 1);
+    WriteText(file, Lit(""));
+    WriteText(file, Lit(""), 2);
+    EndLine(file);
+    EndLine(file);
+    EndStatement(file);
+    EXPECT_EQ(dir.Read("OUT.TXT"), "") << "a disk file's text waits until the buffer is full or the close";
+    CloseLineFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read("OUT.TXT"), "  abc  d  -42-2147483648  \r\n\r\n");
+}
+
+TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
+    LineFile file{};
+    BindName(file, T(Name("OUT.TXT")));
+    CreateForWriting(file);
+    WriteText(file, T(std::string(200, 'z')));
+    EXPECT_EQ(dir.Read("OUT.TXT"), std::string(128, 'z'));
+    CloseLineFile(file);
+    EXPECT_EQ(dir.Read("OUT.TXT"), std::string(200, 'z'));
+}
+
+TEST_F(LineFileTest, CreateEmptiesAnExistingFile) {
+    dir.Write("OUT.TXT", "old text\r\n");
+    LineFile file{};
+    BindName(file, T(Name("OUT.TXT")));
+    CreateForWriting(file);
+    CloseLineFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read("OUT.TXT"), "");
+}
+
+struct AppendCase {
+    const char* what;
+    std::string before;
+    std::string after;  // after appending "X" and a line end
+};
+
+const std::string text300 = std::string(100, 'a') + "\x1A" + std::string(199, 'b');
+const AppendCase appendCases[] = {
+    {"Ctrl-Z at the end is cut", "ABC\x1A", "ABCX\r\n"},
+    {"everything from the Ctrl-Z on is cut", "ABC\x1A" "def\x1A", "ABCX\r\n"},
+    {"no Ctrl-Z", "ABC\r\n", "ABC\r\nX\r\n"},
+    {"empty file", "", "X\r\n"},
+    {"Ctrl-Z further than 128 bytes from the end stays", text300, text300 + "X\r\n"},
+    {"Ctrl-Z exactly 128 bytes from the end is cut",
+     std::string(50, 'a') + "\x1A" + std::string(127, 'b'), std::string(50, 'a') + "X\r\n"},
+    {"Ctrl-Z 129 bytes from the end stays",
+     std::string(50, 'a') + "\x1A" + std::string(128, 'b'), std::string(50, 'a') + "\x1A" + std::string(128, 'b') + "X\r\n"},
+};
+
+TEST_F(LineFileTest, AppendsBehindTheText) {
+    for (const auto& c : appendCases) {
+        dir.Write("FILES.BBS", c.before);
+        LineFile file{};
+        BindName(file, T(Name("FILES.BBS")));
+        OpenForAppending(file);
+        WriteChar(file, 'X');
+        EndLine(file);
+        CloseLineFile(file);
+        EXPECT_EQ(TakeIoError(), 0) << c.what;
+        EXPECT_EQ(dir.Read("FILES.BBS"), c.after) << c.what;
+    }
+}
+
+TEST_F(LineFileTest, AppendingToAMissingFileLeavesItClosed) {
+    LineFile file{};
+    BindName(file, T(Name("MISSING.TXT")));
+    OpenForAppending(file);
+    EXPECT_EQ(TakeIoError(), 2);
+    EXPECT_EQ(file.state, FileState::Closed);
+    EXPECT_FALSE(dir.Exists("MISSING.TXT"));
+}
+
+struct CodeCase {
+    const char* what;
+    std::function<void(LineFile& reading, LineFile& closed, LineFile& unnamed)> act;
+    uint16_t code;
+};
+
+const CodeCase codeCases[] = {
+    {"open of an unbound file", [](LineFile&, LineFile&, LineFile& u) { OpenForReading(u); }, 102},
+    {"create of an unbound file", [](LineFile&, LineFile&, LineFile& u) { CreateForWriting(u); }, 102},
+    {"close of an unbound file", [](LineFile&, LineFile&, LineFile& u) { CloseLineFile(u); }, 103},
+    {"close of a closed file", [](LineFile&, LineFile& c, LineFile&) { CloseLineFile(c); }, 103},
+    {"ReadLine on a closed file", [](LineFile&, LineFile& c, LineFile&) { ReadLineText(c); }, 104},
+    {"AtEnd on an unbound file", [](LineFile&, LineFile&, LineFile& u) { EXPECT_TRUE(AtEnd(u)); }, 104},
+    {"write to a file open for reading", [](LineFile& r, LineFile&, LineFile&) { WriteText(r, Lit("a")); }, 105},
+    {"EndLine on a closed file", [](LineFile&, LineFile& c, LineFile&) { EndLine(c); }, 105},
+    {"number to an unbound file", [](LineFile&, LineFile&, LineFile& u) { WriteNumber(u, 0); }, 105},
+    {"an empty item tests nothing", [](LineFile&, LineFile& c, LineFile&) { WriteText(c, Lit("")); }, 0},
+    {"EndStatement on a closed file", [](LineFile&, LineFile& c, LineFile&) { EndStatement(c); }, 0},
+    {"open of a missing file", [](LineFile&, LineFile& c, LineFile&) { OpenForReading(c); }, 2},
+};
+
+TEST_F(LineFileTest, ErrorCodes) {
+    dir.Write("IN.TXT", "line\r\n");
+    for (const auto& c : codeCases) {
+        LineFile reading, closed{}, unnamed{};
+        OpenToRead(reading, Name("IN.TXT"));
+        BindName(closed, T(Name("NOSUCH.TXT")));
+        c.act(reading, closed, unnamed);
+        EXPECT_EQ(TakeIoError(), c.code) << c.what;
+        CloseLineFile(reading);
+        TakeIoError();
+    }
+}
+
+TEST_F(LineFileTest, PendingCodeBlocksEveryFileUntilTaken) {
+    dir.Write("IN.TXT", "first\r\nsecond\r\n");
+    LineFile in, out{}, missing{};
+    OpenToRead(in, Name("IN.TXT"));
+    BindName(out, T(Name("OUT.TXT")));
+    CreateForWriting(out);
+    WriteText(out, Lit("before"));
+    BindName(missing, T(Name("MISSING.TXT")));
+    OpenForReading(missing);  // a failed open without the check leaves 2 pending
+    EXPECT_EQ(ReadLineText(in), "");
+    EXPECT_TRUE(AtEnd(in));
+    WriteText(out, Lit("blocked"));
+    WriteNumber(out, 7);
+    EndLine(out);
+    EXPECT_EQ(PendingIoError, 2) << "reads and writes keep the code pending";
+    EXPECT_EQ(TakeIoError(), 2);
+    EXPECT_FALSE(AtEnd(in));
+    EXPECT_EQ(ReadLineText(in), "first");
+    WriteText(out, Lit(" after"));
+    CloseLineFile(out);
+    CloseLineFile(in);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read("OUT.TXT"), "before after");
+}
+
+TEST_F(LineFileTest, CloseWritesOutAlsoWhileACodeIsPending) {
+    LineFile out{};
+    BindName(out, T(Name("OUT.TXT")));
+    CreateForWriting(out);
+    WriteText(out, Lit("waiting"));
+    SetIoError(5);
+    CloseLineFile(out);
+    EXPECT_EQ(TakeIoError(), 5);
+    EXPECT_EQ(out.state, FileState::Closed);
+    EXPECT_EQ(dir.Read("OUT.TXT"), "waiting");
+}
+
+TEST_F(LineFileTest, OpeningAnOpenFileClosesItFirst) {
+    LineFile out{};
+    BindName(out, T(Name("OUT.TXT")));
+    CreateForWriting(out);
+    WriteText(out, Lit("kept"));
+    OpenForReading(out);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(ReadLineText(out), "kept");
+    CloseLineFile(out);
+}
+
+TEST_F(LineFileTest, BindNameKeeps79CharactersAndStopsAtNul) {
+    LineFile file{};
+    std::string name80(80, 'n');
+    BindName(file, T(name80));
+    EXPECT_EQ(std::string(file.name, file.nameLength), std::string(79, 'n'));
+    EXPECT_EQ(file.name[79], '\0');
+    std::string withNul("AB\0CD", 5);
+    BindName(file, T(withNul));
+    EXPECT_EQ(std::string(file.name, file.nameLength), "AB");
+    EXPECT_EQ(file.state, FileState::Closed);
+}
+
+TEST_F(LineFileTest, SetBufferBeforeBindNameIsForgotten) {
+    LineFile file{};
+    static char area[1024];
+    SetBuffer(file, area, sizeof area);
+    BindName(file, T(Name("OUT.TXT")));
+    EXPECT_EQ(file.bufferSize, LineFileOwnBufferSize);
+    CreateForWriting(file);
+    WriteText(file, T(std::string(130, 'q')));
+    EXPECT_EQ(dir.Read("OUT.TXT"), std::string(128, 'q')) << "the own 128-byte buffer is written when full";
+    CloseLineFile(file);
+}
+
+TEST_F(LineFileTest, ReadOnlyFileIsRefusedForAppendingEvenToRoot) {
+    dir.Write("RO.TXT", "text\r\n");
+    ASSERT_EQ(chmod(Name("RO.TXT").c_str(), 0444), 0);
+    LineFile file{};
+    BindName(file, T(Name("RO.TXT")));
+    OpenForAppending(file);
+    EXPECT_EQ(TakeIoError(), 5);
+    OpenForReading(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    CloseLineFile(file);
+}
+
+// A real short write: the child may write only limit bytes, so the disk
+// file's write that crosses the limit is taken in part.
+struct ShortWriteCase {
+    const char* what;
+    int limit;
+    int written;     // bytes written before the close
+    int code;        // pending code after the close
+    int fileBytes;   // what the file then holds
+};
+const ShortWriteCase shortWriteCases[] = {
+    {"write of a full buffer crosses the limit", 200, 300, 101, 200},
+    {"the close's write crosses the limit", 140, 150, 101, 140},
+    {"everything fits", 400, 300, 0, 300},
+};
+
+TEST_F(LineFileTest, ShortWriteOfADiskFileIs101) {
+    for (const auto& c : shortWriteCases) {
+        std::string name = Name("FULL.TXT");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            LineFile file{};
+            BindName(file, T(name));
+            CreateForWriting(file);
+            WriteText(file, T(std::string(static_cast<size_t>(c.written), 'w')));
+            uint16_t afterWriting = PendingIoError;
+            CloseLineFile(file);
+            _exit(file.state == FileState::Closed && (afterWriting == 0 || afterWriting == PendingIoError)
+                      ? PendingIoError : 255);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what;
+        EXPECT_EQ(dir.Read("FULL.TXT").size(), static_cast<size_t>(c.fileBytes)) << c.what;
+    }
+}
+
+// A character device passes its text on at every statement end; a pseudo-
+// terminal in raw mode shows exactly what arrived.
+TEST_F(LineFileTest, CharacterDeviceWritesAtEveryStatementEnd) {
+    int master = -1, slave = -1;
+    char slaveName[256];
+    ASSERT_EQ(openpty(&master, &slave, slaveName, nullptr, nullptr), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    LineFile device{};
+    BindName(device, Lit(slaveName));
+    OpenForAppending(device);
+    ASSERT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(device.kind, OutputKind::CharacterDevice);
+    auto drain = [&] {
+        std::string got;
+        char bytes[512];
+        for (;;) {
+            fd_set ready;
+            FD_ZERO(&ready);
+            FD_SET(master, &ready);
+            timeval wait{0, 200000};
+            if (select(master + 1, &ready, nullptr, nullptr, &wait) <= 0) break;
+            ssize_t n = read(master, bytes, sizeof bytes);
+            if (n <= 0) break;
+            got.append(bytes, static_cast<size_t>(n));
+        }
+        return got;
+    };
+    WriteText(device, Lit("abc"));
+    EXPECT_EQ(drain(), "");
+    EndStatement(device);
+    EXPECT_EQ(drain(), "abc");
+    WriteNumber(device, 12);
+    EndLine(device);
+    EXPECT_EQ(drain(), "12\r\n");
+    CloseLineFile(device);
+    EXPECT_EQ(TakeIoError(), 0);
+    close(slave);
+    close(master);
+}
+
+}  // namespace

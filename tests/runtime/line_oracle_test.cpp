@@ -1,0 +1,122 @@
+// ReadLine and AtEnd against a literal byte-by-byte model of the line rules,
+// and the item writer against plain concatenation, on random inputs with
+// random buffer sizes and capacities, so buffer boundaries fall everywhere,
+// between CR and LF included.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "line_file.h"
+#include "scratch_dir.h"
+
+namespace {
+
+Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
+
+constexpr char CR = 0x0D, LF = 0x0A, CtrlZ = 0x1A;
+
+// The line rules one byte at a time, over the whole text.
+struct ByteModel {
+    std::string bytes;
+    size_t at = 0;
+
+    bool AtEnd() const { return at >= bytes.size() || bytes[at] == CtrlZ; }
+
+    std::string ReadLine(int capacity) {
+        std::string line;
+        while (static_cast<int>(line.size()) < capacity && at < bytes.size() && bytes[at] != CR &&
+               bytes[at] != CtrlZ) {
+            line += bytes[at++];
+        }
+        if (at >= bytes.size()) return line;  // ran out: nothing left to pass over
+        while (at < bytes.size() && bytes[at] != CtrlZ) {
+            if (bytes[at++] == CR) {
+                if (at < bytes.size() && bytes[at] == LF) ++at;
+                break;
+            }
+        }
+        return line;
+    }
+};
+
+std::string RandomText(std::mt19937& random) {
+    static const char alphabet[] = {'a', 'b', 'c', ' ', CR, CR, LF, LF, CtrlZ};
+    int kinds = (random() % 4 == 0) ? 9 : 8;  // a Ctrl-Z in a quarter of the texts
+    std::uniform_int_distribution<int> lengthOf(0, random() % 3 == 0 ? 2000 : 300);
+    int length = lengthOf(random);
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        // long runs without line ends now and then, to reach the capacity
+        char c = alphabet[random() % static_cast<unsigned>(kinds)];
+        if ((c == CR || c == LF) && random() % 5 == 0) c = 'x';
+        text += c;
+    }
+    return text;
+}
+
+TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) {
+    ScratchDir dir;
+    std::mt19937 random(20261216);
+    static char area[1000];
+    for (int round = 0; round < 400; ++round) {
+        TakeIoError();
+        ByteModel model{RandomText(random)};
+        dir.Write("IN.TXT", model.bytes);
+        uint16_t bufferSize = static_cast<uint16_t>(1 + random() % (round % 2 == 0 ? 8 : 700));
+        LineFile file{};
+        BindName(file, T(dir.At("IN.TXT")));
+        SetBuffer(file, area, bufferSize);
+        OpenForReading(file);
+        ASSERT_EQ(TakeIoError(), 0);
+        int capacity = 1 + static_cast<int>(random() % (round % 3 == 0 ? 12 : 255));
+        for (int step = 0; step < 3000; ++step) {
+            std::string where = "round " + std::to_string(round) + " step " + std::to_string(step) +
+                                " buffer " + std::to_string(bufferSize) + " capacity " + std::to_string(capacity);
+            bool modelEnd = model.AtEnd();
+            if (random() % 3 == 0) {
+                ASSERT_EQ(AtEnd(file), modelEnd) << where;
+            } else {
+                char chars[255];
+                uint8_t length = 0;
+                ReadLineBytes(file, chars, length, capacity);
+                ASSERT_EQ(std::string(chars, length), model.ReadLine(capacity)) << where;
+            }
+            if (modelEnd && step > 20) break;
+        }
+        ASSERT_TRUE(AtEnd(file));
+        CloseLineFile(file);
+        ASSERT_EQ(TakeIoError(), 0);
+    }
+}
+
+TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
+    ScratchDir dir;
+    std::mt19937 random(1216);
+    static char area[600];
+    for (int round = 0; round < 200; ++round) {
+        TakeIoError();
+        LineFile file{};
+        BindName(file, T(dir.At("OUT.TXT")));
+        SetBuffer(file, area, static_cast<uint16_t>(1 + random() % 600));
+        CreateForWriting(file);
+        std::string expected;
+        int items = static_cast<int>(random() % 60);
+        for (int i = 0; i < items; ++i) {
+            std::string text(random() % 300, static_cast<char>('a' + i % 26));
+            int width = static_cast<int>(random() % 320) - 10;
+            if (width > static_cast<int>(text.size())) expected += std::string(width - text.size(), ' ');
+            expected += text;
+            WriteText(file, T(text), width);
+            if (random() % 4 == 0) {
+                EndLine(file);
+                expected += "\r\n";
+            }
+        }
+        CloseLineFile(file);
+        ASSERT_EQ(TakeIoError(), 0);
+        ASSERT_EQ(dir.Read("OUT.TXT"), expected) << "round " << round;
+    }
+}
+
+}  // namespace

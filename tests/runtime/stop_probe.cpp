@@ -1,0 +1,65 @@
+// A tiny program for the error stop and the program end: argument 1 names
+// what it does, the others name files. Each way to fail has its own call
+// site, so the places in the reports differ.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+
+#include "heap.h"
+#include "line_file.h"
+#include "program.h"
+
+namespace {
+
+LineFile other;
+LineFile missing;
+
+// Text waiting for standard output and another file, then a failed open.
+void FailAnOpen(char** argv) {
+    WriteText(StandardOutput, Lit("waiting text"));
+    BindName(other, Lit(argv[2]));
+    CreateForWriting(other);
+    WriteText(other, Lit("half a line"));
+    BindName(missing, Lit(argv[3]));
+    OpenForReading(missing);
+    CheckIoError();
+}
+
+void LimitFileSize(long bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    bool screen = std::strcmp(mode, "stop-screen") == 0;
+    StartProgram(argc, argv, screen ? ConsoleUse::Screen : ConsoleUse::Plain);
+    if (std::strcmp(mode, "stop") == 0 || screen) {
+        FailAnOpen(argv);
+    } else if (std::strcmp(mode, "stop-here") == 0) {
+        SetIoError(5);
+        CheckIoError();
+    } else if (std::strcmp(mode, "heap-full") == 0) {
+        AllocBlock(60000);
+        AllocBlock(40000);
+        AllocBlock(60000);
+    } else if (std::strcmp(mode, "heap-release") == 0) {
+        void* block = AllocBlock(32768);
+        ReleaseBlock(block, 32768);
+        void* again = AllocBlock(32768);
+        if (again != block) EndProgram(1);
+        ReleaseBlock(again, 32768);
+        ReleaseBlock(again, 32768);
+    } else if (std::strcmp(mode, "end-limited") == 0) {
+        LimitFileSize(140);
+        for (int i = 0; i < 15; ++i) WriteText(StandardOutput, Lit("0123456789"));
+    } else {
+        WriteText(StandardOutput, Lit(mode));
+        WriteNumber(StandardOutput, argc, 3);
+    }
+    EndProgram(0);
+}

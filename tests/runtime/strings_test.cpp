@@ -1,0 +1,131 @@
+// Bounded strings and number texts: the edge cases that catch cut, position
+// and 32-bit limit faults.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bounded_string.h"
+#include "numbers.h"
+
+namespace {
+
+std::string S(Text t) { return std::string(t.data, static_cast<size_t>(t.length)); }
+Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
+
+TEST(BoundedStringTest, AssignmentCutsAtCapacity) {
+    BoundedString<12> target;
+    Assign(target, "abcdefghijklmnopqrst");
+    EXPECT_EQ(S(target.View()), "abcdefghijkl");
+}
+
+TEST(BoundedStringTest, JoiningCutsAt255) {
+    std::string a(200, 'a'), b(100, 'b');
+    WorkString joined = Joined(T(a), T(b));
+    EXPECT_EQ(S(joined.View()), a + std::string(55, 'b'));
+}
+
+TEST(BoundedStringTest, LoadingStoredStringKeepsStoredLength) {
+    uint8_t stored[1 + 20] = {20};
+    for (int i = 1; i <= 20; ++i) stored[i] = static_cast<uint8_t>('A' + i - 1);
+    EXPECT_EQ(S(Str(LoadStored(stored)).View()), "ABCDEFGHIJKLMNOPQRST");
+}
+
+struct SubRangeCase { int start, count; const char* expected; };
+const SubRangeCase subRangeCases[] = {
+    {0, 3, "abc"}, {4, 255, "def"}, {7, 1, ""}, {2, -1, ""},
+    {-5, 2, "ab"}, {1, 6, "abcdef"}, {6, 1, "f"}, {3, 0, ""},
+};
+
+TEST(BoundedStringTest, SubRange) {
+    for (const auto& c : subRangeCases) {
+        EXPECT_EQ(S(SubRange(Lit("abcdef"), c.start, c.count).View()), c.expected)
+            << "start " << c.start << " count " << c.count;
+    }
+}
+
+struct PositionCase { const char* pattern; const char* text; int expected; };
+const PositionCase positionCases[] = {
+    {"", "abc", 0}, {"", "", 0}, {"abc", "ab", 0}, {"an", "banana", 2}, {"A", "banana", 0},
+    {"na", "banana", 3}, {"banana", "banana", 1}, {"aa", "banana", 0}, {"a", "xxxa", 4},
+};
+
+TEST(BoundedStringTest, PositionOf) {
+    for (const auto& c : positionCases) {
+        EXPECT_EQ(PositionOf(Lit(c.pattern), Lit(c.text)), c.expected) << c.pattern << " in " << c.text;
+    }
+}
+
+struct DeleteCase { int start, count; const char* expected; };
+const DeleteCase deleteCases[] = {
+    {3, 2, "abef"}, {5, 10, "abcd"}, {0, 2, "abcdef"}, {7, 1, "abcdef"}, {1, 6, ""},
+    {2, 0, "abcdef"}, {2, -3, "abcdef"}, {1, 1000, ""}, {256, 1, "abcdef"}, {6, 1, "abcde"},
+};
+
+TEST(BoundedStringTest, DeleteRange) {
+    for (const auto& c : deleteCases) {
+        WorkString s = Str(Lit("abcdef"));
+        DeleteRange(s, c.start, c.count);
+        EXPECT_EQ(S(s.View()), c.expected) << "start " << c.start << " count " << c.count;
+    }
+}
+
+TEST(BoundedStringTest, DeleteRangeOnFull255String) {
+    std::string full(255, 'x');
+    full[254] = 'y';
+    WorkString s = Str(T(full));
+    DeleteRange(s, 1, 254);
+    EXPECT_EQ(S(s.View()), "y");
+}
+
+TEST(BoundedStringTest, UpperCharChangesOnlyAsciiLetters) {
+    for (int b = 0; b < 256; ++b) {
+        char c = static_cast<char>(b);
+        char expected = (b >= 'a' && b <= 'z') ? static_cast<char>(b - 32) : c;
+        EXPECT_EQ(UpperChar(c), expected) << "byte " << b;
+    }
+}
+
+TEST(BoundedStringTest, MoveBytesOverlapsBothWays) {
+    char up[] = "abcdef", down[] = "abcdef";
+    MoveBytes(up, up + 2, 4);
+    MoveBytes(down + 2, down, 4);
+    EXPECT_STREQ(up, "ababcd");
+    EXPECT_STREQ(down, "cdefef");
+}
+
+struct NumberTextCase { int32_t value; int width; int capacity; const char* expected; };
+const NumberTextCase numberTextCases[] = {
+    {0, 0, 255, "0"}, {-1, 0, 255, "-1"}, {42, 5, 255, "   42"},
+    {2147483647, 0, 11, "2147483647"}, {-2147483647 - 1, 0, 11, "-2147483648"},
+    {-2147483647 - 1, 0, 5, "-2147"}, {7, 20, 5, "    7"}, {123, -4, 255, "123"}, {123, 2, 255, "123"},
+};
+
+TEST(NumbersTest, NumberText) {
+    for (const auto& c : numberTextCases) {
+        char chars[255];
+        uint8_t length = 0;
+        NumberTextBytes(c.value, c.width, chars, length, c.capacity);
+        EXPECT_EQ(std::string(chars, length), c.expected) << c.value << " width " << c.width;
+    }
+}
+
+struct NumberValueCase { const char* text; int32_t value; int errorPosition; };
+const NumberValueCase numberValueCases[] = {
+    {"  12", 12, 0}, {"0012", 12, 0}, {"-2147483648", -2147483647 - 1, 0}, {"2147483647", 2147483647, 0},
+    {"2147483648", 0, 11}, {"-2147483649", 0, 12}, {"4294967296", 0, 10}, {"12 ", 0, 3},
+    {"\t5", 0, 1}, {"", 0, 1}, {"   ", 0, 4}, {"+", 0, 2}, {"-", 0, 2}, {"$", 0, 2},
+    {"$1f", 31, 0}, {"-$10", -16, 0}, {"$FFFFFFFF", -1, 0}, {"$80000000", -2147483647 - 1, 0},
+    {"$100000000", 0, 10}, {"0x10", 0, 2}, {"+7", 7, 0}, {"- 7", 0, 2},
+    {"000000000000000000042", 42, 0}, {"268435456", 268435456, 0}, {"2684354560", 0, 10},
+    {"$0FFFFFFFF", -1, 0}, {"$g", 0, 2}, {"1$", 0, 2},
+};
+
+TEST(NumbersTest, NumberValue) {
+    for (const auto& c : numberValueCases) {
+        NumberResult r = NumberValue(Lit(c.text));
+        EXPECT_EQ(r.value, c.value) << "'" << c.text << "'";
+        EXPECT_EQ(r.errorPosition, c.errorPosition) << "'" << c.text << "'";
+    }
+}
+
+}  // namespace
