@@ -1,0 +1,46 @@
+// Running ATCLOCK end to end under a faked clock: libfaketime is preloaded
+// into the program itself, so the clock starts at a given time of day and,
+// with a rate, runs faster (the 250 ms delay shrinks by the same rate).
+// COMSPEC points at a recording script that writes its arguments, one a
+// line, to a file, so a test sees exactly what the command interpreter got.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+
+// The text every run writes first.
+inline const std::string StartText = "\r\nAnother Kelvane utility\r\n";
+
+// A script that records its arguments in <dir>/args and exits with code 7,
+// which ATCLOCK must not pass on.
+inline std::string WriteRecorder(const ScratchDir& dir) {
+    dir.Write("record.sh",
+              "#!/bin/sh\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + dir.At("args") + "\"\n"
+              "exit 7\n");
+    chmod(dir.At("record.sh").c_str(), 0755);
+    return dir.At("record.sh");
+}
+
+// Environment for a run whose clock starts at `start` ("2026-01-01 03:00:00",
+// optionally followed by a rate such as " x10").
+inline std::vector<std::string> FakedClock(const std::string& start) {
+    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB, "FAKETIME=@" + start};
+}
+
+// Runs ATCLOCK with its standard input read from a file holding `keys`, so
+// every key is there before the first cycle.
+inline RunResult RunWithKeys(const ScratchDir& dir, const std::vector<std::string>& args,
+                             const std::string& keys, RunOptions options) {
+    dir.Write("keys", keys);
+    std::vector<std::string> shellArgs = {"-c", "k=$1; shift; exec \"$@\" < \"$k\"", "sh",
+                                          dir.At("keys"), ATCLOCK_BIN};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    options.argv0 = "sh";
+    return RunProgram("/bin/sh", shellArgs, options);
+}

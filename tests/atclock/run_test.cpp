@@ -1,0 +1,223 @@
+// ATCLOCK end to end: console bytes, exit codes and the exact arguments the
+// command interpreter gets, with the clock faked to the wanted time of day.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "atclock_runs.h"
+
+namespace {
+
+std::string StartingLine(const std::string& commandText, const std::string& argument) {
+    return "\r\n\nStarting: " + commandText + " at time " + argument + "\r\n";
+}
+
+struct UsageCase {
+    std::vector<std::string> args;
+};
+
+const UsageCase UsageCases[] = {{{}}, {{"03:00"}}};
+
+TEST(AtclockRun, FewerThanTwoArgumentsShowUsage) {
+    for (const UsageCase& c : UsageCases) {
+        RunResult r = RunProgram(ATCLOCK_BIN, c.args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText +
+                             "\r\n\nStart program at time. Syntax: ATCLOCK HH:MM Program parameters\r\n"
+                             "ATCLOCK 03:00 KELVANE /BOSS:1\r\n")
+            << Escaped(r.out);
+    }
+}
+
+struct TargetCase {
+    std::string argument;  // the time as typed
+    std::string clock;     // the faked time of day at start, which is the target
+};
+
+// Each argument's target is the faked time, so the command starts after the
+// first cycle: the argument is read by position, not as a time.
+const TargetCase TargetCases[] = {
+    {"03:00", "03:00:00"}, {"0300", "03:00:20"},  {"0330", "03:00:40"}, {"03.30", "03:30:00"},
+    {"03-30", "03:30:58"}, {"3:00", "00:00:00"},  {"$A:05", "10:05:00"}, {"3:15", "00:05:00"},
+};
+
+TEST(AtclockRun, TargetEqualToTheClockStartsAfterTheFirstCycle) {
+    for (const TargetCase& c : TargetCases) {
+        ScratchDir dir;
+        RunOptions options;
+        options.env = FakedClock("2026-01-01 " + c.clock);
+        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+        RunResult r = RunProgram(ATCLOCK_BIN, {c.argument, "rec", "x"}, options);
+        EXPECT_EQ(r.exitCode, 0) << c.argument;  // the recorder's own exit code 7 is not passed on
+        EXPECT_EQ(r.out, StartText + StartingLine("rec x ", c.argument) + "\r" + c.clock)
+            << c.argument << ": " << Escaped(r.out);
+        EXPECT_EQ(dir.Read("args"), "/C\nrec\nx\n") << c.argument;
+    }
+}
+
+struct CommandCase {
+    std::vector<std::string> args;
+    std::string clock;
+    std::string commandText;
+    std::string childArgs;  // one a line
+};
+
+std::string LongWords(int count) {
+    std::string words;
+    for (int i = 0; i < count; ++i) words += (i ? " " : "") + std::string("abcdefghi");
+    return words;
+}
+
+std::string LongWordLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "abcdefghi\n";
+    return lines;
+}
+
+std::vector<std::string> Args(std::vector<std::string> front, int longWords) {
+    for (int i = 0; i < longWords; ++i) front.push_back("abcdefghi");
+    return front;
+}
+
+const CommandCase CommandCases[] = {
+    // The usage example: the command text ends in a blank, so two blanks
+    // stand before "at time".
+    {{"03:00", "KELVANE", "/BOSS:1"}, "03:00:00", "KELVANE /BOSS:1 ", "/C\nKELVANE\n/BOSS:1\n"},
+    // Tabs and runs of blanks become one blank; quotes are passed on as typed.
+    {{"03:00", "a\t\t b", "\"quoted  text\""}, "03:00:00", "a b \"quoted text\" ",
+     "/C\na\nb\n\"quoted\ntext\"\n"},
+    // The command tail holds 127 characters, so "0 " leaves 125 for the
+    // command; " /C " and its 126-character text are cut to 126 for the child.
+    {Args({"0"}, 20), "00:00:00", LongWords(12) + " abcde ", "/C\n" + LongWordLines(12) + "ab\n"},
+};
+
+TEST(AtclockRun, CommandTextAndTheInterpretersArguments) {
+    for (const CommandCase& c : CommandCases) {
+        ScratchDir dir;
+        RunOptions options;
+        options.env = FakedClock("2026-01-01 " + c.clock);
+        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+        RunResult r = RunProgram(ATCLOCK_BIN, c.args, options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine(c.commandText, c.args[0]) + "\r" + c.clock)
+            << Escaped(r.out);
+        EXPECT_EQ(dir.Read("args"), c.childArgs);
+    }
+}
+
+TEST(AtclockRun, TargetPastTodayWaitsForTheNextDay) {
+    // Ten seconds before midnight, with the clock running ten times as fast:
+    // 00:00 is past for today, and comes after the date changes.
+    ScratchDir dir;
+    RunOptions options;
+    options.env = FakedClock("2026-01-01 23:59:50 x10");
+    options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+    RunResult r = RunProgram(ATCLOCK_BIN, {"00:00", "NIGHTLY"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    std::string before = StartText + StartingLine("NIGHTLY ", "00:00");
+    ASSERT_EQ(r.out.substr(0, before.size()), before) << Escaped(r.out);
+    std::string clockTexts = r.out.substr(before.size());
+    EXPECT_TRUE(std::regex_match(clockTexts, std::regex("\\r23:59:5\\d(\\r23:59:5\\d)+\\r00:00:0\\d")))
+        << Escaped(clockTexts);
+    EXPECT_EQ(dir.Read("args"), "/C\nNIGHTLY\n");
+}
+
+struct KeyCase {
+    std::string keys;
+    std::string argument;
+    int cycles;  // clock texts written before the wait ends
+};
+
+const KeyCase KeyCases[] = {
+    {"\x1b", "25:00", 1},
+    {std::string("\0\x1b", 2), "25:00", 2},  // an extended key whose code is 27
+    {"q\x03\x1b", "25:00", 3},               // other keys, Ctrl-C as a key byte included, are ignored
+    {"\x1b", "12:00", 1},                    // Escape in the cycle that reaches the target
+};
+
+TEST(AtclockRun, EscapeCancelsAndStartsNothing) {
+    for (const KeyCase& c : KeyCases) {
+        ScratchDir dir;
+        RunOptions options;
+        options.env = FakedClock("2026-01-01 12:00:00");
+        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+        RunResult r = RunWithKeys(dir, {c.argument, "rec"}, c.keys, options);
+        std::string clockTexts;
+        for (int i = 0; i < c.cycles; ++i) clockTexts += "\r12:00:00";
+        EXPECT_EQ(r.exitCode, 0) << Escaped(c.keys);
+        EXPECT_EQ(r.out, StartText + StartingLine("rec ", c.argument) + clockTexts)
+            << Escaped(c.keys) << ": " << Escaped(r.out);
+        EXPECT_FALSE(dir.Exists("args")) << Escaped(c.keys);
+    }
+}
+
+TEST(AtclockRun, EscapeThroughAPipe) {
+    ScratchDir dir;
+    RunOptions options;
+    options.env = {"COMSPEC=" + WriteRecorder(dir)};
+    options.input = "\x1b";
+    RunResult r = RunProgram(ATCLOCK_BIN, {"25:00", "rec"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    std::string before = StartText + StartingLine("rec ", "25:00");
+    ASSERT_EQ(r.out.substr(0, before.size()), before) << Escaped(r.out);
+    EXPECT_TRUE(std::regex_match(r.out.substr(before.size()), std::regex("(\\r\\d\\d:\\d\\d:\\d\\d)+")))
+        << Escaped(r.out);
+    EXPECT_FALSE(dir.Exists("args"));
+}
+
+struct FailedStartCase {
+    const char* comspec;  // nullptr: unset; "@" stands for the scratch directory
+    const char* setup;    // file made in the scratch directory first: "text", "garbage" or none
+    std::string message;
+    int exitCode;
+};
+
+const FailedStartCase FailedStartCases[] = {
+    {nullptr, "", "Unable to start the command interpreter: COMSPEC is not set", 2},
+    {"", "", "Unable to start the command interpreter: COMSPEC is not set", 2},
+    {"@/missing", "", "Unable to start @/missing", 2},
+    {"@/file", "text", "Unable to start @/file", 5},     // no execute permission
+    {"@/file", "garbage", "Unable to start @/file", 11},  // executable, but no program
+};
+
+std::string InDir(const ScratchDir& dir, const std::string& s) {
+    std::string out = s;
+    for (size_t at; (at = out.find('@')) != std::string::npos;) out.replace(at, 1, dir.path);
+    return out;
+}
+
+TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
+    for (const FailedStartCase& c : FailedStartCases) {
+        ScratchDir dir;
+        std::string setup = c.setup;
+        if (!setup.empty()) {
+            dir.Write("file", setup == "text" ? "plain text\n" : std::string("\x7f\x01\x02garbage", 10));
+            chmod(dir.At("file").c_str(), setup == "text" ? 0644 : 0755);
+        }
+        RunOptions options;
+        options.env = FakedClock("2026-01-01 03:00:00");
+        if (c.comspec == nullptr) options.unsetEnv = {"COMSPEC"};
+        else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
+        RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "rec"}, options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << InDir(dir, c.message);
+        EXPECT_EQ(r.out, StartText + StartingLine("rec ", "03:00") + "\r03:00:00\r\n" + InDir(dir, c.message) +
+                             "\r\n")
+            << Escaped(r.out);
+    }
+}
+
+TEST(AtclockRun, KvcommandRunsTheCommandLineWithTheShell) {
+    // The recommended setup: COMSPEC names kvcommand, which hands the command
+    // line to /bin/sh; the child writes to the same standard output.
+    RunOptions options;
+    options.env = FakedClock("2026-01-01 03:00:00");
+    options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+    RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "printf", "%s,", "x", "y;", "exit", "3"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, StartText + StartingLine("printf %s, x y; exit 3 ", "03:00") + "\r03:00:00x,y,")
+        << Escaped(r.out);
+}
+
+}  // namespace
