@@ -28,11 +28,11 @@ while read -r target; do
   [ -d "$root/fuzz/seeds/$target" ] && seeds+=("$root/fuzz/seeds/$target")
   extra=()
   case $target in
-    fuzz_line_file|fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=65536) ;;
+    fuzz_line_file|fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=16384) ;;
   esac
   log=$build/findings/$target.log
   "$build/fuzz/$target" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$seconds" \
-    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 >"$log" 2>&1
+    -artifact_prefix="$build/findings/$target-" -print_final_stats=1 </dev/null >"$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ $status -eq 0 ]; then

@@ -1,0 +1,174 @@
+// The matcher, differentially: the same names and the same list go through
+// MatchList with the name index (the program's way) and with the literal
+// walk over the whole table (the reference); FILES.BBS, the line count,
+// MissingCount and the table afterwards must be the same byte for byte.
+// Names are 8.3 names as the directory search reports them (upper case),
+// half of them taken from the list's own lines so that matches are common.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "line_file.h"
+#include "match_list.h"
+#include "name_index.h"
+#include "name_table.h"
+
+namespace {
+
+struct MemoryFile {
+    int fd;
+    char name[40];
+};
+
+MemoryFile MakeMemoryFile(const char* label) {
+    MemoryFile file;
+    file.fd = memfd_create(label, 0);
+    std::snprintf(file.name, sizeof file.name, "/proc/self/fd/%d", file.fd);
+    return file;
+}
+
+void Put(const MemoryFile& file, const std::string& bytes) {
+    if (ftruncate(file.fd, 0) != 0 || pwrite(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+}
+
+std::string Contents(const MemoryFile& file) {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(file.fd, chunk, sizeof chunk, at)) > 0; at += n) bytes.append(chunk, static_cast<size_t>(n));
+    return bytes;
+}
+
+// Characters DOS allows in names, upper case only (the search upper-cases).
+const char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~\x80\x8E\x99\xE1";
+
+std::string Plain83(FuzzedDataProvider& in) {
+    std::string name;
+    int base = in.ConsumeIntegralInRange<int>(1, 8);
+    for (int i = 0; i < base; i++) name += NameCharacters[in.ConsumeIntegralInRange<size_t>(0, sizeof NameCharacters - 2)];
+    int ext = in.ConsumeIntegralInRange<int>(0, 3);
+    if (ext > 0) name += '.';
+    for (int i = 0; i < ext; i++) name += NameCharacters[in.ConsumeIntegralInRange<size_t>(0, sizeof NameCharacters - 2)];
+    return name;
+}
+
+// The word at the name column of one of the list's lines, made an 8.3 name
+// if it can be one: upper-cased, cut at a blank, at most 8 + 1 + 3.
+std::string FromList(const std::vector<std::string>& lines, size_t pick, int nameColumn) {
+    if (lines.empty()) return "";
+    const std::string& line = lines[pick % lines.size()];
+    if (static_cast<size_t>(nameColumn) > line.size()) return "";
+    std::string word;
+    for (size_t i = static_cast<size_t>(nameColumn - 1); i < line.size() && line[i] != ' ' && line[i] != '\r'; i++) {
+        char c = line[i];
+        word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    size_t dot = word.find('.');
+    std::string base = word.substr(0, dot == std::string::npos ? word.size() : dot);
+    std::string ext = dot == std::string::npos ? "" : word.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return "";
+    for (char c : word) {
+        if (static_cast<unsigned char>(c) <= ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr) return "";
+    }
+    return ext.empty() ? base : base + "." + ext;
+}
+
+struct Outcome {
+    std::string filesBbs;
+    int32_t lineCount;
+    uint16_t missing;
+    std::string table;
+};
+
+Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const MemoryFile& out, uint8_t nameColumn,
+            uint8_t descColumn, MatchMethod method) {
+    for (int i = 1; i <= NameTableSize; i++) NameTable[i].Clear();
+    NameCount = 0;
+    for (const std::string& n : names) StoreName(++NameCount, Text{n.data(), static_cast<int>(n.size())});
+    MissingCount = NameCount;
+    BuildNameIndex();
+
+    static std::vector<char> area(32768);
+    static LineFile listFile, filesBbs;
+    std::memset(&listFile, 0, sizeof listFile);
+    std::memset(&filesBbs, 0, sizeof filesBbs);
+    BindName(listFile, Lit(list.name));
+    SetBuffer(listFile, area.data(), static_cast<uint16_t>(area.size()));
+    OpenForReading(listFile);
+    BindName(filesBbs, Lit(out.name));
+    CreateForWriting(filesBbs);
+    ExpectSameNumber("opening the files", PendingIoError, 0);
+
+    Outcome outcome;
+    outcome.lineCount = MissingCount == 0 ? 0 : MatchList(listFile, filesBbs, nameColumn, descColumn, method);
+    CloseLineFile(listFile);
+    CloseLineFile(filesBbs);
+    ExpectSameNumber("after the list", PendingIoError, 0);
+    outcome.filesBbs = Contents(out);
+    outcome.missing = MissingCount;
+    int nonEmpty = 0;
+    for (int i = 1; i <= NameCount; i++) {
+        outcome.table += std::string(NameTable[i].chars, NameTable[i].length) + "|";
+        nonEmpty += NameTable[i].length > 0;
+    }
+    ExpectSameNumber("MissingCount against the non-empty entries", MissingCount, nonEmpty);
+    return outcome;
+}
+
+// Progress texts go to the console; here the console is the null device.
+void QuietConsole() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    BindName(StandardOutput, Lit("/dev/null"));
+    CreateForWriting(StandardOutput);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static MemoryFile list = MakeMemoryFile("list");
+    static MemoryFile indexedOut = MakeMemoryFile("indexed");
+    static MemoryFile literalOut = MakeMemoryFile("literal");
+    QuietConsole();
+    TakeIoError();
+
+    FuzzedDataProvider in(data, size);
+    uint8_t nameColumn = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint8_t>(1, 16) : in.ConsumeIntegralInRange<uint8_t>(1, 255);
+    uint8_t descColumn = in.ConsumeIntegralInRange<uint8_t>(1, 255);
+    int nameCount = in.ConsumeIntegralInRange<int>(0, 80);
+    std::vector<uint8_t> picks = in.ConsumeBytes<uint8_t>(static_cast<size_t>(nameCount) * 2);
+    std::string listBytes = in.ConsumeRemainingBytesAsString();
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= listBytes.size(); i++) {
+        if (i == listBytes.size() || listBytes[i] == '\n') {
+            lines.push_back(listBytes.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    FuzzedDataProvider nameInput(picks.data(), picks.size());
+    std::vector<std::string> names;
+    for (size_t k = 0; k + 1 < picks.size(); k += 2) {
+        std::string name = (picks[k] & 1) ? FromList(lines, picks[k + 1] * 251u + k, nameColumn) : "";
+        if (name.empty()) name = Plain83(nameInput);
+        names.push_back(name);
+    }
+    Put(list, listBytes);
+
+    Outcome indexed = Run(names, list, indexedOut, nameColumn, descColumn, MatchMethod::Indexed);
+    Outcome literal = Run(names, list, literalOut, nameColumn, descColumn, MatchMethod::Literal);
+    ExpectSame("FILES.BBS (index against table walk)", indexed.filesBbs, literal.filesBbs);
+    ExpectSameNumber("line count", indexed.lineCount, literal.lineCount);
+    ExpectSameNumber("MissingCount", indexed.missing, literal.missing);
+    ExpectSame("NameTable afterwards", indexed.table, literal.table);
+    return 0;
+}
