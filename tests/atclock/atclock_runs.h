@@ -1,6 +1,6 @@
 // Running ATCLOCK end to end under a faked clock: libfaketime is preloaded
-// into the program itself, so the clock starts at a given time of day and,
-// with a rate, runs faster (the 250 ms delay shrinks by the same rate).
+// into the program itself, so the clock stands at a given time of day or
+// starts there and runs faster.
 // COMSPEC points at a recording script that writes its arguments, one a
 // line, to a file, so a test sees exactly what the command interpreter got.
 #pragma once
@@ -27,10 +27,17 @@ inline std::string WriteRecorder(const ScratchDir& dir) {
     return dir.At("record.sh");
 }
 
-// Environment for a run whose clock starts at `start` ("2026-01-01 03:00:00",
-// optionally followed by a rate such as " x10").
-inline std::vector<std::string> FakedClock(const std::string& start) {
-    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB, "FAKETIME=@" + start};
+// Environment for a run whose clock stands still at a time of day ("03:00:00"
+// on 2026-01-01), so every clock text of the run is known exactly.
+inline std::vector<std::string> FrozenClock(const std::string& time) {
+    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB, "FAKETIME=2026-01-01 " + time};
+}
+
+// Environment for a run whose clock starts at `start` ("2026-01-01 23:59:50")
+// and runs at `rate` times the real speed; the delay shrinks by the same rate.
+inline std::vector<std::string> RunningClock(const std::string& start, int rate) {
+    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB,
+            "FAKETIME=@" + start + " x" + std::to_string(rate)};
 }
 
 // Runs ATCLOCK with its standard input read from a file holding `keys`, so

@@ -40,14 +40,14 @@ struct TargetCase {
 // first cycle: the argument is read by position, not as a time.
 const TargetCase TargetCases[] = {
     {"03:00", "03:00:00"}, {"0300", "03:00:20"},  {"0330", "03:00:40"}, {"03.30", "03:30:00"},
-    {"03-30", "03:30:58"}, {"3:00", "00:00:00"},  {"$A:05", "10:05:00"}, {"3:15", "00:05:00"},
+    {"03-30", "03:30:59"}, {"3:00", "00:00:00"},  {"$A:05", "10:05:00"}, {"3:15", "00:05:00"},
 };
 
 TEST(AtclockRun, TargetEqualToTheClockStartsAfterTheFirstCycle) {
     for (const TargetCase& c : TargetCases) {
         ScratchDir dir;
         RunOptions options;
-        options.env = FakedClock("2026-01-01 " + c.clock);
+        options.env = FrozenClock(c.clock);
         options.env.push_back("COMSPEC=" + WriteRecorder(dir));
         RunResult r = RunProgram(ATCLOCK_BIN, {c.argument, "rec", "x"}, options);
         EXPECT_EQ(r.exitCode, 0) << c.argument;  // the recorder's own exit code 7 is not passed on
@@ -97,7 +97,7 @@ TEST(AtclockRun, CommandTextAndTheInterpretersArguments) {
     for (const CommandCase& c : CommandCases) {
         ScratchDir dir;
         RunOptions options;
-        options.env = FakedClock("2026-01-01 " + c.clock);
+        options.env = FrozenClock(c.clock);
         options.env.push_back("COMSPEC=" + WriteRecorder(dir));
         RunResult r = RunProgram(ATCLOCK_BIN, c.args, options);
         EXPECT_EQ(r.exitCode, 0);
@@ -112,7 +112,7 @@ TEST(AtclockRun, TargetPastTodayWaitsForTheNextDay) {
     // 00:00 is past for today, and comes after the date changes.
     ScratchDir dir;
     RunOptions options;
-    options.env = FakedClock("2026-01-01 23:59:50 x10");
+    options.env = RunningClock("2026-01-01 23:59:50", 10);
     options.env.push_back("COMSPEC=" + WriteRecorder(dir));
     RunResult r = RunProgram(ATCLOCK_BIN, {"00:00", "NIGHTLY"}, options);
     EXPECT_EQ(r.exitCode, 0);
@@ -141,7 +141,7 @@ TEST(AtclockRun, EscapeCancelsAndStartsNothing) {
     for (const KeyCase& c : KeyCases) {
         ScratchDir dir;
         RunOptions options;
-        options.env = FakedClock("2026-01-01 12:00:00");
+        options.env = FrozenClock("12:00:00");
         options.env.push_back("COMSPEC=" + WriteRecorder(dir));
         RunResult r = RunWithKeys(dir, {c.argument, "rec"}, c.keys, options);
         std::string clockTexts;
@@ -197,7 +197,7 @@ TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
             chmod(dir.At("file").c_str(), setup == "text" ? 0644 : 0755);
         }
         RunOptions options;
-        options.env = FakedClock("2026-01-01 03:00:00");
+        options.env = FrozenClock("03:00:00");
         if (c.comspec == nullptr) options.unsetEnv = {"COMSPEC"};
         else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
         RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "rec"}, options);
@@ -212,7 +212,7 @@ TEST(AtclockRun, KvcommandRunsTheCommandLineWithTheShell) {
     // The recommended setup: COMSPEC names kvcommand, which hands the command
     // line to /bin/sh; the child writes to the same standard output.
     RunOptions options;
-    options.env = FakedClock("2026-01-01 03:00:00");
+    options.env = FrozenClock("03:00:00");
     options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
     RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "printf", "%s,", "x", "y;", "exit", "3"}, options);
     EXPECT_EQ(r.exitCode, 0);

@@ -173,7 +173,7 @@ TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
               "echo ready\n"
               "while :; do sleep 0.05; done\n");
     chmod(dir.At("child.sh").c_str(), 0755);
-    std::vector<std::string> env = FakedClock("2026-01-01 03:00:00");
+    std::vector<std::string> env = FrozenClock("03:00:00");
     env.push_back("COMSPEC=" + dir.At("child.sh"));
     TerminalRun run({"03:00", "rec"}, env);
     run.Read(3000, "ready");
