@@ -3,6 +3,9 @@
 #include "line_file.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "numbers.h"
 #include "platform.h"
@@ -105,43 +108,93 @@ bool ReadyToWrite(LineFile& file) {
     return true;
 }
 
-// Index of the first CR or Ctrl-Z among count bytes, or count when there is none.
-int LineStopIndex(const char* bytes, int count) {
-    const void* cr = std::memchr(bytes, CarriageReturn, static_cast<size_t>(count));
-    int limit = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - bytes) : count;
-    const void* eof = std::memchr(bytes, CtrlZ, static_cast<size_t>(limit));
-    return eof != nullptr ? static_cast<int>(static_cast<const char*>(eof) - bytes) : limit;
+// Index of the first CR or Ctrl-Z among count bytes, or count when there is
+// none; readable (at least count) bytes may be looked at. Lists are read a
+// line at a time at high volume, so blocks of 16 bytes are compared at once
+// where the processor allows it, the last one masked to count.
+inline int LineStopIndex(const char* bytes, int count, int readable) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(CarriageReturn);
+    const __m128i eof = _mm_set1_epi8(CtrlZ);
+    for (; i < count && i + 16 <= readable; i += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, eof))));
+        if (count - i < 16) hits &= (1u << (count - i)) - 1;
+        if (hits != 0) return i + __builtin_ctz(hits);
+    }
+    if (i >= count) return count;
+#else
+    (void)readable;
+#endif
+    for (; i < count; ++i) {
+        if (bytes[i] == CarriageReturn || bytes[i] == CtrlZ) return i;
+    }
+    return count;
 }
 
-// Takes the line's characters up to a CR or Ctrl-Z or the capacity.
-// Returns false when the file ran out on the way (its end or a failed read).
-bool TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity) {
+// How the taking of a line's characters ended.
+enum class LineStop : uint8_t { RanOut, AtCarriageReturn, AtCtrlZ, Full };
+
+// Takes the line's characters up to a CR or Ctrl-Z, the capacity, or the end
+// of the file (its physical end or a failed read).
+LineStop TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity) {
     int taken = 0;
-    bool more = true;
+    LineStop stopped = LineStop::Full;
     while (taken < capacity) {
         if (file.position >= file.end) {
             FillBuffer(file);
             if (file.end == 0) {
-                more = false;
+                stopped = LineStop::RanOut;
                 break;
             }
         }
         const char* from = BufferOf(file) + file.position;
         int available = file.end - file.position;
         int span = available < capacity - taken ? available : capacity - taken;
-        int stop = LineStopIndex(from, span);
+        int stop = LineStopIndex(from, span, file.bufferSize - file.position);
         std::memcpy(chars + taken, from, static_cast<size_t>(stop));
         taken += stop;
         file.position = static_cast<uint16_t>(file.position + stop);
-        if (stop < span) break;
+        if (stop < span) {
+            stopped = from[stop] == CtrlZ ? LineStop::AtCtrlZ : LineStop::AtCarriageReturn;
+            break;
+        }
     }
     length = static_cast<uint8_t>(taken);
-    return more;
+    return stopped;
 }
 
-// Passes over the rest of the line: up to and including the next CR, then one
-// LF right after it; stops in front of a Ctrl-Z and at the end of the file.
-void PassLineEnd(LineFile& file) {
+// Passes over the CR in front and one LF right after it.
+void PassCarriageReturn(LineFile& file) {
+    file.position = static_cast<uint16_t>(file.position + 1);
+    if (file.position >= file.end) {
+        FillBuffer(file);
+        if (file.end == 0) return;
+    }
+    if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
+}
+
+// The usual case in one step: the line, its CR and the byte after the CR all
+// lie in the buffer. Returns false, with nothing consumed, otherwise.
+bool TakeWholeLine(LineFile& file, char* chars, uint8_t& length, int capacity) {
+    int available = file.end - file.position;
+    const char* from = BufferOf(file) + file.position;
+    int span = available < capacity ? available : capacity;
+    int stop = LineStopIndex(from, span, file.bufferSize - file.position);
+    if (stop == span || stop + 1 >= available || from[stop] != CarriageReturn) return false;
+    std::memcpy(chars, from, static_cast<size_t>(stop));
+    length = static_cast<uint8_t>(stop);
+    int passed = from[stop + 1] == LineFeed ? stop + 2 : stop + 1;
+    file.position = static_cast<uint16_t>(file.position + passed);
+    return true;
+}
+
+// Passes over the rest of a line cut at the capacity: up to and including the
+// next CR, then one LF right after it; stops in front of a Ctrl-Z and at the
+// end of the file.
+void PassLineRest(LineFile& file) {
     for (;;) {
         if (file.position >= file.end) {
             FillBuffer(file);
@@ -149,18 +202,12 @@ void PassLineEnd(LineFile& file) {
         }
         const char* from = BufferOf(file) + file.position;
         int available = file.end - file.position;
-        int stop = LineStopIndex(from, available);
+        int stop = LineStopIndex(from, available, file.bufferSize - file.position);
         file.position = static_cast<uint16_t>(file.position + stop);
         if (stop == available) continue;
-        if (from[stop] == CtrlZ) return;
-        file.position = static_cast<uint16_t>(file.position + 1);  // the CR
-        break;
+        if (from[stop] == CarriageReturn) PassCarriageReturn(file);
+        return;
     }
-    if (file.position >= file.end) {
-        FillBuffer(file);
-        if (file.end == 0) return;
-    }
-    if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
 }
 
 // Puts bytes into the buffer, a block at a time; a blank run when bytes is null.
@@ -315,7 +362,13 @@ void OpenForAppending(LineFile& file) {
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;
     if (!ReadyToRead(file)) return;
-    if (TakeLineText(file, chars, length, capacity)) PassLineEnd(file);
+    if (TakeWholeLine(file, chars, length, capacity)) return;
+    switch (TakeLineText(file, chars, length, capacity)) {
+        case LineStop::AtCarriageReturn: PassCarriageReturn(file); break;
+        case LineStop::Full: PassLineRest(file); break;
+        case LineStop::RanOut:
+        case LineStop::AtCtrlZ: break;
+    }
 }
 
 bool AtEnd(LineFile& file) {
