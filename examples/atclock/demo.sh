@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Shows atclock of the build in $1: its usage text, then a timed start whose
+# target is the time of day it starts at, so the command runs after the first
+# clock cycle. COMSPEC names kvcommand, the command interpreter for POSIX
+# hosts, which runs the command line with /bin/sh.
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+atclock="$build/atclock/atclock"
+export COMSPEC="$build/atclock/kvcommand"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+echo "== atclock (no arguments)"
+"$atclock" </dev/null
+echo
+
+faketime_lib=""
+for dir in /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linux-gnu/faketime /usr/lib/faketime; do
+  [ -f "$dir/libfaketime.so.1" ] && faketime_lib="$dir/libfaketime.so.1" && break
+done
+if [ -n "$faketime_lib" ]; then
+  # The clock stands at three in the morning, the usage example's time.
+  echo "== atclock 03:00 echo ... (clock faked to 03:00)"
+  TZ=UTC LD_PRELOAD="$faketime_lib" FAKETIME="2026-01-01 03:00:00" \
+    "$atclock" 03:00 echo Kelvane would start now, with /BOSS:1 </dev/null
+else
+  # The current minute; near its end, wait for the next one first.
+  [ "$(date +%S)" -ge 57 ] && sleep 4
+  now=$(date +%H:%M)
+  echo "== atclock $now echo ..."
+  "$atclock" "$now" echo Kelvane would start now, with /BOSS:1 </dev/null
+fi
+echo "(atclock exit code $?)"
