@@ -31,6 +31,7 @@ uint16_t ExecFailureCode(int failure) {
 }
 
 // The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
+// Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
     int length = tail.length < 0 ? 0 : tail.length > 126 ? 126 : tail.length;
     std::memcpy(storage, tail.data, static_cast<size_t>(length));
@@ -38,7 +39,7 @@ void SplitTail(Text tail, char* storage, char** argv, char* path) {
     int count = 0;
     argv[count++] = path;
     for (int i = 0; i < length; ++i) {
-        if (storage[i] == ' ' || storage[i] == '\0') {
+        if (static_cast<uint8_t>(storage[i]) <= 32) {
             storage[i] = '\0';
         } else if (i == 0 || storage[i - 1] == '\0') {
             argv[count++] = storage + i;

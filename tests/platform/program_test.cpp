@@ -1,0 +1,105 @@
+// Whole-program behaviour through the probe: argument 0 and the command
+// tail, the screen driver with and without a terminal, and key reading.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "terminal_run.h"
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+TEST(ProbeArguments, ArgumentZero) {
+    ScratchDir dir;
+    std::string home = RealPath(dir.path);
+    ASSERT_EQ(symlink(PROBE_BIN, (home + "/lookup").c_str()), 0);
+    ASSERT_EQ(symlink(PROBE_BIN, (home + "/tool.com").c_str()), 0);
+    const struct {
+        std::string argv0;
+        std::string path;  // PATH for the run; empty: unchanged
+        std::string expected;
+    } cases[] = {
+        {PROBE_BIN, "", std::string(PROBE_BIN) + ".EXE"},
+        {"./lookup", "", home + "/lookup.EXE"},     // relative: from the working directory; link kept
+        {"lookup", "/nonexistent:" + home, home + "/lookup.EXE"},  // no slash: found on PATH
+        {"tool.com", "/nonexistent:" + home, home + "/tool.com"},  // an extension stays alone
+    };
+    for (const auto& c : cases) {
+        RunOptions options;
+        options.workDir = home;
+        options.argv0 = c.argv0;
+        if (!c.path.empty()) options.env.push_back("PATH=" + c.path);
+        RunResult run = RunProgram(PROBE_BIN, {}, options);
+        EXPECT_EQ(run.exitCode, 0) << c.argv0;
+        EXPECT_EQ(run.out, "N=0\n0=" + c.expected + "\n1=\n") << c.argv0;
+    }
+}
+
+TEST(ProbeArguments, CommandTail) {
+    std::string longArg(200, 'y');
+    const struct {
+        std::vector<std::string> args;
+        std::string shown;  // lines after argument 0
+    } cases[] = {
+        {{"a", "b c", "  d"}, "N=4\n1=a\n2=b\n3=c\n4=d\n5=\n"},
+        {{"x\ty", "", "z"}, "N=3\n1=x\n2=y\n3=z\n4=\n"},
+        {{"*.*"}, "N=1\n1=*.*\n2=\n"},
+        {{"ab", longArg}, "N=2\n1=ab\n2=" + std::string(124, 'y') + "\n3=\n"},  // tail cut to 127
+    };
+    for (const auto& c : cases) {
+        RunResult run = RunProgram(PROBE_BIN, c.args);
+        std::string out = run.out;
+        size_t zero = out.find("\n0=");
+        ASSERT_NE(zero, std::string::npos);
+        size_t rest = out.find('\n', zero + 1);
+        EXPECT_EQ(out.substr(0, zero + 1) + out.substr(rest + 1), c.shown) << Escaped(out);
+    }
+}
+
+TEST(ProbeScreen, TerminalAndPlainOutput) {
+    RunOptions options;
+    options.env.push_back("PROBE_MODE=screen");
+    RunResult plain = RunProgram(PROBE_BIN, {}, options);
+    EXPECT_EQ(plain.out, "A\u263A\u2502\r\nCB") << Escaped(plain.out);
+    EXPECT_EQ(plain.exitCode, 0x1E);
+
+    TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=screen"}, "");
+    EXPECT_EQ(run.shown,
+              "\x1B[0;30;47mA\u263A\u2502\r\n\x1B[2J\x1B[H"  // 70h: black on light grey
+              "\x1B[0mC"                                     // 07h: the terminal's own colours
+              "\x1B[0;93;44mB"                               // 1Eh: yellow on blue
+              "\x1B[0m")                                     // colours reset at the end
+        << Escaped(run.shown);
+    EXPECT_EQ(run.exitCode, 0x1E);
+    EXPECT_TRUE(run.restored);
+}
+
+TEST(ProbeKeys, SequencesBecomeExtendedKeys) {
+    const struct {
+        std::string keys;
+        int count;
+        std::string codes;
+    } cases[] = {
+        {"\x1B[A" "q" "\x1BOP" "\x1B[5~" "\x1B[24~", 9, "0 72 113 0 59 0 73 0 134 "},
+        {"\x1B", 1, "27 "},                                  // a lone ESC
+        {"\x1B[Z" "\x1Bx", 5, "27 91 90 27 120 "},           // unknown sequences keep their bytes
+    };
+    for (const auto& c : cases) {
+        TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=keys", "PROBE_KEYS=" + std::to_string(c.count)}, c.keys);
+        EXPECT_EQ(run.shown, "ready\n" + c.codes + "end\n") << Escaped(run.shown);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.restored);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Directory search: 8.3 names only, upper-cased, each once, in byte order,
+// with DOS wildcards and the attribute mask.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "scratch_dir.h"
+
+namespace {
+
+struct Search {
+    uint16_t code;  // DosError after the last FindNext
+    std::vector<std::string> names;
+};
+
+Search FindAll(const std::string& pattern, uint8_t mask) {
+    Search result{0, {}};
+    SearchRec rec;
+    FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, mask, rec);
+    while (DosError == 0) {
+        result.names.emplace_back(rec.name.chars, rec.name.Length());
+        FindNext(rec);
+    }
+    result.code = DosError;
+    return result;
+}
+
+void MakeFiles(const ScratchDir& dir) {
+    for (const char* name : {"foo.zip", "FOO.ZIP", "bar.gif", "README", "CAT.GIF", "ab.gi", "a.b.c",
+                             "toolongname.txt", "x.html", "sp ace.txt", "trail.", ".hidden", "subdir/in.txt"})
+        dir.Write(name, "12345");
+}
+
+TEST(DirectorySearch, WildcardsNamesAndOrder) {
+    ScratchDir dir;
+    MakeFiles(dir);
+    setenv("DOSDRIVE_Q", dir.path.c_str(), 1);
+    using V = std::vector<std::string>;
+    const struct {
+        std::string pattern;
+        uint8_t mask;
+        uint16_t code;
+        V names;
+    } cases[] = {
+        {"\\*.*", 0x20, 18, V{"AB.GI", "BAR.GIF", "CAT.GIF", "FOO.ZIP", "README"}},
+        {"\\*.*", 0x30, 18, V{"AB.GI", "BAR.GIF", "CAT.GIF", "FOO.ZIP", "README", "SUBDIR"}},
+        {"\\*", 0x30, 18, V{"README", "SUBDIR"}},              // no point: no extension
+        {"\\*.GIF", 0x20, 18, V{"BAR.GIF", "CAT.GIF"}},
+        {"\\*.gi?", 0x20, 18, V{"AB.GI", "BAR.GIF", "CAT.GIF"}},  // "?" matches the field's end
+        {"\\?A?.*", 0x20, 18, V{"BAR.GIF", "CAT.GIF"}},
+        {"\\FO*X.Z*", 0x20, 18, V{"FOO.ZIP"}},                   // "*" ends its field
+        {"\\subdir", 0x10, 18, V{"SUBDIR"}},
+        {"\\b*", 0x20, 18, V{}},
+        {"\\nodir\\*.*", 0x20, 3, V{}},
+        {"\\README\\*.*", 0x20, 3, V{}},
+    };
+    for (const auto& c : cases) {
+        Search found = FindAll(dir.path + c.pattern, c.mask);
+        EXPECT_EQ(found.code, c.code) << c.pattern;
+        EXPECT_EQ(found.names, c.names) << c.pattern;
+    }
+    EXPECT_EQ(FindAll("Q:*.GIF", 0x20).names, (V{"BAR.GIF", "CAT.GIF"}));
+    EXPECT_EQ(FindAll("Q:\\SUBDIR\\*.*", 0x20).names, (V{"IN.TXT"}));
+}
+
+TEST(DirectorySearch, AttributesSizeAndTime) {
+    ScratchDir dir;
+    MakeFiles(dir);
+    chmod(dir.At("CAT.GIF").c_str(), 0444);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    timeval when[2] = {{981173106, 0}, {981173106, 0}};  // 2001-02-03 04:05:06 UTC
+    utimes(dir.At("bar.gif").c_str(), when);
+    SearchRec rec;
+    std::string pattern = dir.path + "/*.*";
+    FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, 0x37, rec);
+    const struct {
+        const char* name;
+        uint8_t attributes;
+    } expected[] = {{"AB.GI", 0x20}, {"BAR.GIF", 0x20}, {"CAT.GIF", 0x21},
+                    {"FOO.ZIP", 0x20}, {"README", 0x20}, {"SUBDIR", 0x10}};
+    for (const auto& e : expected) {
+        ASSERT_EQ(DosError, 0) << e.name;
+        EXPECT_EQ(std::string(rec.name.chars, rec.name.Length()), e.name);
+        EXPECT_EQ(rec.attributes, e.attributes) << e.name;
+        if (e.attributes != 0x10) {
+            EXPECT_EQ(rec.size, 5) << e.name;
+        }
+        if (std::string(e.name) == "BAR.GIF") {
+            EXPECT_EQ(rec.time, (21u << 9 | 2u << 5 | 3u) << 16 | (4u << 11 | 5u << 5 | 3u));
+        }
+        FindNext(rec);
+    }
+    EXPECT_EQ(DosError, 18);
+}
+
+}  // namespace
