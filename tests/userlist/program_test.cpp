@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ void Prepare(const ScratchDir& dir, const ListCase& c) {
         case Setup::Directory: dir.Write("K-USERS.BBS/INSIDE", ""); break;
     }
 }
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
 class ListTest : public testing::TestWithParam<ListCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "user_file_bytes.h"
@@ -50,6 +51,9 @@ std::vector<LineCase> Cases() {
          std::string("\x1B[31m\r\n\x1A\xFF\x00", 11) + ", \x9B\x07"},
     };
 }
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class UserLineTest : public testing::TestWithParam<LineCase> {};
 
