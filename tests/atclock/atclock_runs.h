@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,17 +28,25 @@ inline std::string WriteRecorder(const ScratchDir& dir) {
     return dir.At("record.sh");
 }
 
+// libfaketime is preloaded ahead of the sanitizer runtime of a sanitized
+// build, which that runtime accepts only when told so.
+inline std::string SanitizerOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":verify_asan_link_order=0";
+}
+
 // Environment for a run whose clock stands still at a time of day ("03:00:00"
 // on 2026-01-01), so every clock text of the run is known exactly.
 inline std::vector<std::string> FrozenClock(const std::string& time) {
-    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB, "FAKETIME=2026-01-01 " + time};
+    return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB, "FAKETIME=2026-01-01 " + time,
+            SanitizerOptions()};
 }
 
 // Environment for a run whose clock starts at `start` ("2026-01-01 23:59:50")
 // and runs at `rate` times the real speed; the delay shrinks by the same rate.
 inline std::vector<std::string> RunningClock(const std::string& start, int rate) {
     return {"TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB,
-            "FAKETIME=@" + start + " x" + std::to_string(rate)};
+            "FAKETIME=@" + start + " x" + std::to_string(rate), SanitizerOptions()};
 }
 
 // Runs ATCLOCK with its standard input read from a file holding `keys`, so

@@ -44,7 +44,12 @@ struct TerminalRun {
         tcsetattr(terminal, TCSANOW, &atStart);
         tcgetattr(terminal, &atStart);
         std::vector<std::string> envStore;
-        for (char** e = environ; *e != nullptr; ++e) envStore.push_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (auto& v : env) replaced |= v.substr(0, v.find('=')) == entry.substr(0, entry.find('='));
+            if (!replaced) envStore.push_back(entry);
+        }
         envStore.insert(envStore.end(), env.begin(), env.end());
         std::vector<std::string> argStore = {ATCLOCK_BIN};
         argStore.insert(argStore.end(), args.begin(), args.end());
