@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,44 +296,69 @@ TEST_F(LineFileTest, ReadOnlyFileIsRefusedForAppendingEvenToRoot) {
     CloseLineFile(file);
 }
 
-// A real short write: the child may write only limit bytes, so the disk
-// file's write that crosses the limit is taken in part.
+// A real short write on a disk file that fills up: either the process may
+// write only so many bytes (a file size limit) or the file lies on a tiny
+// file system of its own (one page of 4096 bytes) that can be mounted only
+// where the host allows a private mount; otherwise that case is passed over.
+enum class FullBy { SizeLimit, SmallDisk };
 struct ShortWriteCase {
     const char* what;
+    FullBy fullBy;
     int limit;
     int written;     // bytes written before the close
     int code;        // pending code after the close
     int fileBytes;   // what the file then holds
 };
 const ShortWriteCase shortWriteCases[] = {
-    {"write of a full buffer crosses the limit", 200, 300, 101, 200},
-    {"the close's write crosses the limit", 140, 150, 101, 140},
-    {"everything fits", 400, 300, 0, 300},
+    {"write of a full buffer crosses the size limit", FullBy::SizeLimit, 200, 300, 101, 200},
+    {"the close's write crosses the size limit", FullBy::SizeLimit, 140, 150, 101, 140},
+    {"everything fits under the size limit", FullBy::SizeLimit, 400, 300, 0, 300},
+    {"a full buffer finds the disk full", FullBy::SmallDisk, 4096, 5000, 101, 4096},
 };
+
+constexpr int Skipped = 77;
+constexpr int WrongSize = 250;
+
+// In a child process: fills the file and exits with the pending code.
+[[noreturn]] void FillUp(const ShortWriteCase& c, const std::string& directory) {
+    std::string name = directory + "/FULL.TXT";
+    if (c.fullBy == FullBy::SizeLimit) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    } else {
+        std::string options = "size=" + std::to_string(c.limit);
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            _exit(Skipped);
+        }
+    }
+    LineFile file{};
+    BindName(file, T(name));
+    CreateForWriting(file);
+    WriteText(file, T(std::string(static_cast<size_t>(c.written), 'w')));
+    CloseLineFile(file);
+    struct stat status {};
+    stat(name.c_str(), &status);
+    if (file.state != FileState::Closed || status.st_size != c.fileBytes) _exit(WrongSize);
+    _exit(PendingIoError);
+}
 
 TEST_F(LineFileTest, ShortWriteOfADiskFileIs101) {
     for (const auto& c : shortWriteCases) {
-        std::string name = Name("FULL.TXT");
+        std::string directory = Name(c.fullBy == FullBy::SizeLimit ? "limited" : "small");
+        mkdir(directory.c_str(), 0755);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            LineFile file{};
-            BindName(file, T(name));
-            CreateForWriting(file);
-            WriteText(file, T(std::string(static_cast<size_t>(c.written), 'w')));
-            uint16_t afterWriting = PendingIoError;
-            CloseLineFile(file);
-            _exit(file.state == FileState::Closed && (afterWriting == 0 || afterWriting == PendingIoError)
-                      ? PendingIoError : 255);
-        }
+        if (pid == 0) FillUp(c, directory);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << c.what;
-        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what;
-        EXPECT_EQ(dir.Read("FULL.TXT").size(), static_cast<size_t>(c.fileBytes)) << c.what;
+        if (WEXITSTATUS(status) == Skipped) {
+            std::printf("passed over (no private mount here): %s\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what << (WEXITSTATUS(status) == WrongSize ? ": wrong size" : "");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "heap.h"
@@ -54,9 +55,10 @@ int main(int argc, char** argv) {
         if (again != block) EndProgram(1);
         ReleaseBlock(again, 32768);
         ReleaseBlock(again, 32768);
-    } else if (std::strcmp(mode, "end-limited") == 0) {
-        LimitFileSize(140);
-        for (int i = 0; i < 15; ++i) WriteText(StandardOutput, Lit("0123456789"));
+    } else if (std::strcmp(mode, "write") == 0) {
+        // argv[2] digits in all, with a file size limit of argv[3] bytes if given
+        if (argc > 3) LimitFileSize(std::atol(argv[3]));
+        for (long i = std::atol(argv[2]); i > 0; --i) WriteChar(StandardOutput, static_cast<char>('0' + i % 10));
     } else {
         WriteText(StandardOutput, Lit(mode));
         WriteNumber(StandardOutput, argc, 3);

@@ -4,24 +4,39 @@
 // the end never passing as success.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "run_program.h"
 #include "scratch_dir.h"
 
 namespace {
 
-const std::regex reportForm("Runtime error ([0-9]{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r\n");
+bool IsUpperHex(const std::string& s) {
+    for (char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
 
-// The report at the end of the output, or empty.
+// The place of the report "Runtime error NNN at XXXX:YYYY." CR LF that ends
+// the output, or empty when the output does not end with it.
 std::string ReportPlace(const std::string& out, const std::string& number) {
-    std::smatch match;
     size_t start = out.find("Runtime error ");
     if (start == std::string::npos) return "";
-    std::string tail = out.substr(start);
-    if (!std::regex_match(tail, match, reportForm) || match[1] != number) return "";
-    return match[2];
+    std::string report = out.substr(start);
+    std::string head = "Runtime error " + number + " at ";
+    if (report.size() != head.size() + 12 || report.compare(0, head.size(), head) != 0) return "";
+    std::string place = report.substr(head.size(), 9);
+    if (place[4] != ':' || !IsUpperHex(place.substr(0, 4)) || !IsUpperHex(place.substr(5, 4))) return "";
+    return report.substr(head.size() + 9) == ".\r\n" ? place : "";
 }
 
 struct StopCase {
@@ -78,30 +93,75 @@ TEST(StopTest, PlainEndWritesOutStandardOutput) {
     EXPECT_EQ(dir.Read("OUT.TXT"), "hello  2");
 }
 
-// A failed write of standard output at the end is the error stop with its code.
+// A failed write of standard output at the end is the error stop with its
+// code: on a full device, over a file size limit, and on a full small file
+// system (mounted in a private namespace where the host allows it).
+enum class FullBy { Device, SizeLimit, SmallDisk };
 struct FullCase {
     const char* what;
-    const char* mode;
-    std::string stdoutPath;  // empty: a file in the scratch directory
+    FullBy fullBy;
+    std::vector<std::string> args;
     int exitCode;
+    size_t fileBytes;
 };
 const FullCase fullCases[] = {
-    {"full device", "hello", "/dev/full", 160},
-    {"full disk", "end-limited", "", 101},
+    {"full device", FullBy::Device, {"hello"}, 160, 0},
+    {"the close's write crosses the size limit", FullBy::SizeLimit, {"write", "150", "140"}, 101, 140},
+    {"the close's write finds the disk full", FullBy::SmallDisk, {"write", "4146"}, 101, 4096},
+    {"all fits", FullBy::SmallDisk, {"write", "4096"}, 0, 4096},
 };
+
+constexpr int Skipped = 77;
+
+// Runs the probe in a child that first mounts a one-page file system on the
+// directory; the child's exit code is the probe's.
+int RunOnSmallDisk(const std::vector<std::string>& args, const std::string& directory, size_t& fileBytes) {
+    int sizes[2];
+    if (pipe(sizes) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=4096") != 0) {
+            _exit(Skipped);
+        }
+        RunOptions options;
+        options.stdoutPath = directory + "/OUT.TXT";
+        RunResult r = RunProgram(RUNTIME_STOP_PROBE, args, options);
+        struct stat status {};
+        stat(options.stdoutPath.c_str(), &status);
+        size_t bytes = static_cast<size_t>(status.st_size);
+        if (write(sizes[1], &bytes, sizeof bytes) != sizeof bytes) _exit(255);
+        _exit(r.exitCode);
+    }
+    close(sizes[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (read(sizes[0], &fileBytes, sizeof fileBytes) != sizeof fileBytes) fileBytes = 0;
+    close(sizes[0]);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST(StopTest, FailedWriteAtTheEndIsNoSuccess) {
     for (const auto& c : fullCases) {
         ScratchDir dir;
-        RunOptions options;
-        options.stdoutPath = c.stdoutPath.empty() ? dir.At("OUT.TXT") : c.stdoutPath;
-        RunResult r = RunProgram(RUNTIME_STOP_PROBE, {c.mode}, options);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.what;
-        if (c.stdoutPath.empty()) {
-            std::string written;
-            for (int i = 0; i < 14; ++i) written += "0123456789";
-            EXPECT_EQ(dir.Read("OUT.TXT"), written) << c.what << ": all that fits under the limit";
+        int exitCode = 0;
+        size_t fileBytes = 0;
+        if (c.fullBy == FullBy::SmallDisk) {
+            std::string directory = dir.At("small");
+            mkdir(directory.c_str(), 0755);
+            exitCode = RunOnSmallDisk(c.args, directory, fileBytes);
+            if (exitCode == Skipped) {
+                std::printf("passed over (no private mount here): %s\n", c.what);
+                continue;
+            }
+        } else {
+            RunOptions options;
+            options.stdoutPath = c.fullBy == FullBy::Device ? "/dev/full" : dir.At("OUT.TXT");
+            exitCode = RunProgram(RUNTIME_STOP_PROBE, c.args, options).exitCode;
+            fileBytes = dir.Read("OUT.TXT").size();
         }
+        EXPECT_EQ(exitCode, c.exitCode) << c.what;
+        EXPECT_EQ(fileBytes, c.fileBytes) << c.what;
     }
 }
 
