@@ -1,0 +1,244 @@
+// Counted fault injection over whole runs: each program runs on a real
+// scenario once without a fault to count its file operations, then once for
+// every operation N with the Nth made to fail, for each of four host errors.
+// Every run must end as the programs define it: no signal, no sanitizer
+// report, either a normal end (exit code 0, the program's own message where
+// it has one) or the error report "Runtime error NNN at XXXX:YYYY." with NNN
+// as exit code and NNN the DOS code of the host error; FILES.BBS keeps all it
+// held and ends in a whole line; a terminal keeps its settings.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fault_report.h"
+#include "program_run.h"
+#include "scenarios.h"
+#include "scratch_dir.h"
+
+namespace {
+
+struct HostError {
+    const char* name;
+    std::set<int> codes;  // the error numbers it may end with
+};
+
+// ENOSPC is a short write (101) for a disk file, a write fault (160) elsewhere.
+const HostError HostErrors[] = {
+    {"ENOSPC", {101, 160}},
+    {"EACCES", {5}},
+    {"EIO", {162}},
+    {"ENOENT", {2}},
+};
+
+struct FaultRun {
+    Ending ending;
+    FaultReport report;
+};
+
+FaultReport ReadReport(const std::string& path) {
+    FaultReport report{};
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        if (read(fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) report = FaultReport{};
+        close(fd);
+    }
+    return report;
+}
+
+FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::string& reportPath,
+                    const std::string& otherPreload = "") {
+    std::string preload = std::string(FAULT_SHIM) + (otherPreload.empty() ? "" : ":" + otherPreload);
+    launch.env.push_back("LD_PRELOAD=" + preload);
+    launch.env.push_back("KV_FAULT_AT=" + std::to_string(at));
+    launch.env.push_back(std::string("KV_FAULT_ERRNO=") + error);
+    launch.env.push_back("KV_FAULT_REPORT=" + reportPath);
+    // The shim stands before a sanitized build's runtime in the load order.
+    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    unlink(reportPath.c_str());
+    FaultRun run;
+    run.ending = RunLaunch(launch);
+    run.report = ReadReport(reportPath);
+    return run;
+}
+
+// What is wrong with an ending in general, or "" when nothing is.
+std::string CommonProblem(const FaultRun& run, const HostError& error, bool reportMustEnd) {
+    const Ending& e = run.ending;
+    if (e.timedOut) return "did not end in time";
+    if (!e.exited) return "ended by signal " + std::to_string(e.signal);
+    if (HasSanitizerReport(e.out + e.err)) return "sanitizer report: " + Shown(e.err.empty() ? e.out : e.err);
+    if (!e.terminalKept) return "terminal settings changed";
+    if (e.code == 255) return "exit code 255 without a break";
+    if (e.code == 0) return "";
+    int number = ReportNumber(e.out, reportMustEnd);
+    if (number < 0) return "exit code " + std::to_string(e.code) + " without the error report: " + Shown(e.out);
+    if (number != e.code) return "report number " + std::to_string(number) + " but exit code " + std::to_string(e.code);
+    if (error.codes.count(number) == 0) return "error number " + std::to_string(number) + " for " + error.name;
+    return "";
+}
+
+struct LoopFigures {
+    uint64_t points = 0;        // file operations of the run without a fault
+    int runs = 0;               // faulted runs
+    int correct = 0;            // of them, ended as defined
+    std::vector<std::string> problems;
+};
+
+// Runs the loop: prepare() lays out the scenario afresh before every run,
+// judge() names what is wrong with one ending ("" when it is right).
+LoopFigures FaultLoop(const std::function<Launch()>& prepare,
+                      const std::function<std::string(const FaultRun&, const HostError&)>& judge,
+                      const std::string& reportPath, const std::string& otherPreload = "") {
+    LoopFigures figures;
+    FaultRun clean = RunFaulted(prepare(), 0, "EIO", reportPath, otherPreload);
+    figures.points = clean.report.seen;
+    std::string cleanProblem = judge(clean, HostErrors[0]);
+    if (!cleanProblem.empty()) figures.problems.push_back("without a fault: " + cleanProblem);
+    for (const HostError& error : HostErrors) {
+        for (uint64_t at = 1; at < 100000; ++at) {
+            FaultRun run = RunFaulted(prepare(), at, error.name, reportPath, otherPreload);
+            if (run.report.failedAt == 0) break;  // no operation left to fail
+            figures.runs++;
+            std::string problem = judge(run, error);
+            if (problem.empty()) {
+                figures.correct++;
+            } else if (figures.problems.size() < 12) {
+                figures.problems.push_back(std::string(error.name) + " at operation " + std::to_string(at) + " (" +
+                                           run.report.failedOp + " " + run.report.detail + "): " + problem);
+            }
+        }
+    }
+    return figures;
+}
+
+void ExpectAllCorrect(const char* program, const LoopFigures& figures) {
+    std::printf("%s: %llu fault points, %d faulted runs, %d ended correctly\n", program,
+                static_cast<unsigned long long>(figures.points), figures.runs, figures.correct);
+    EXPECT_GT(figures.points, 0u) << "the shim saw no file operation";
+    std::string all;
+    for (const std::string& p : figures.problems) all += "  " + p + "\n";
+    EXPECT_EQ(figures.correct, figures.runs) << all;
+    EXPECT_TRUE(figures.problems.empty()) << all;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+TEST(FaultLoop, DescfindEndsAsDefinedAndKeepsFilesBbs) {
+    ScratchDir dir;
+    DescfindScene scene = MakeDescfindScene(dir, 30, 700);
+    auto prepare = [&]() {
+        dir.Write("work/FILES.BBS", scene.oldFilesBbs);
+        Launch launch;
+        launch.program = DESCFIND_BIN;
+        launch.argv0 = scene.argv0;
+        launch.args = {scene.pattern};
+        launch.workDir = scene.workDir;
+        launch.terminal = true;
+        return launch;
+    };
+    FaultRun clean = RunFaulted(prepare(), 0, "EIO", dir.At("report"));
+    ASSERT_TRUE(clean.ending.exited && clean.ending.code == 0) << Shown(clean.ending.out);
+    const std::string full = dir.Read("work/FILES.BBS");
+    ASSERT_GT(full.size(), scene.oldFilesBbs.size() + 1024) << "the run writes more than one buffer";
+    const size_t skippedLists = Count(clean.ending.out, "Unable to open input file");
+
+    auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
+        std::string problem = CommonProblem(run, error, false);
+        if (!problem.empty()) return problem;
+        const std::string now = dir.Read("work/FILES.BBS");
+        const std::string& out = run.ending.out;
+        // Only a host answer "no such file" for FILES.BBS itself lets it be created anew.
+        bool created = out.find("Creating FILES.BBS") != std::string::npos;
+        bool hostSaidMissing = std::strcmp(run.report.failedOp, "open") == 0 && error.codes.count(2) != 0 &&
+                               EndsWith(run.report.detail, "FILES.BBS");
+        if (created && !hostSaidMissing) return "FILES.BBS created anew";
+        const std::string& old = created ? std::string() : scene.oldFilesBbs;
+        if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Shown(now, 200);
+        if (!now.empty() && !EndsWith(now, "\r\n")) return "FILES.BBS ends in a partial line: ..." + Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+        bool listSkipped = Count(out, "Unable to open input file") > skippedLists;
+        bool refused = out.find("Unable to write to FILES.BBS") != std::string::npos ||
+                       out.find("Unable to open config file") != std::string::npos;
+        if (refused && now != scene.oldFilesBbs) return "FILES.BBS changed although it was not opened";
+        if (!created && !listSkipped && full.compare(0, now.size(), now) != 0)
+            return "FILES.BBS holds text a run without a fault does not write";
+        if (run.ending.code == 0 && !created && !listSkipped && !refused && now != full)
+            return "ended with 0 but FILES.BBS is incomplete";
+        return "";
+    };
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"));
+    ExpectAllCorrect("DESCFIND", figures);
+}
+
+TEST(FaultLoop, UserlistEndsAsDefined) {
+    ScratchDir dir;
+    const int records = 6;
+    std::string workDir = MakeUserFile(dir, records);
+    std::string listing;
+    for (int k = 0; k < records; k++) listing += UserFileLine(k) + "\r\n";
+    auto prepare = [&]() {
+        Launch launch;
+        launch.program = USERLIST_BIN;
+        launch.workDir = workDir;
+        launch.stdoutPath = dir.At("out.txt");
+        return launch;
+    };
+    auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
+        std::string problem = CommonProblem(run, error, true);
+        if (!problem.empty()) return problem;
+        const std::string& out = run.ending.out;
+        if (run.ending.code == 0) {
+            if (out == listing || out == "Could not open K-USERS.BBS\r\n") return "";
+            return "ended with 0 but printed: " + Shown(out);
+        }
+        size_t report = out.rfind("Runtime error ");
+        std::string before = out.substr(0, report);
+        if (listing.compare(0, before.size(), before) != 0) return "text before the report is not the listing's start: " + Shown(out);
+        return "";
+    };
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"));
+    ExpectAllCorrect("USERLIST", figures);
+}
+
+TEST(FaultLoop, AtclockStartsTheCommandWhateverFails) {
+    if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
+    ScratchDir dir;
+    std::string recorder = MakeRecorder(dir, 0);
+    auto prepare = [&]() {
+        unlink(dir.At("args").c_str());
+        Launch launch;
+        launch.program = ATCLOCK_BIN;
+        launch.args = {"03:00", "ECHO", "HELLO"};
+        launch.workDir = dir.path;
+        launch.terminal = true;
+        launch.env = {"TZ=UTC", "FAKETIME=2026-01-01 03:00:00", "COMSPEC=" + recorder};
+        launch.timeoutMs = 10000;
+        return launch;
+    };
+    auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
+        std::string problem = CommonProblem(run, error, false);
+        if (!problem.empty()) return problem;
+        if (run.ending.code != 0) return "exit code " + std::to_string(run.ending.code);
+        if (dir.Read("args") != "/C ECHO HELLO\n") return "the command interpreter got: " + Shown(dir.Read("args"));
+        return "";
+    };
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), FAKETIME_LIB);
+    ExpectAllCorrect("ATCLOCK", figures);
+}
+
+}  // namespace
