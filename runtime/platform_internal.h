@@ -35,6 +35,19 @@ void RestoreStartSignals();
 // missing or is a file, or a drive has no DOSDRIVE_ variable).
 uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
 
+// ---- directories (platform_directory.cpp) ----
+// A host directory read into a fixed buffer. One open stream per instance.
+struct HostDirectory {
+    int fd;
+    int position, filled;
+    alignas(8) char buffer[16384];
+};
+// False with errno set when the directory cannot be opened.
+bool OpenHostDirectory(const char* path, HostDirectory& dir);
+// The next entry's name ("." and ".." included); nullptr at the end.
+const char* NextHostName(HostDirectory& dir);
+void CloseHostDirectory(HostDirectory& dir);
+
 // ---- errors (platform_errors.cpp) ----
 uint16_t DosCodeFromErrno(int hostError);
 

@@ -2,7 +2,6 @@
 // and each component that does not exist as written looked up among its
 // directory's entries without regard to letter case (an exact match always
 // wins; among several matches the first in byte order is taken).
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -53,20 +52,21 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
 bool FindCaseMatch(char* out, int start, int end) {
     char saved = out[start];
     out[start] = '\0';
-    DIR* dir = opendir(start > 0 ? out : ".");
+    static HostDirectory dir;
+    bool opened = OpenHostDirectory(start > 0 ? out : ".", dir);
     out[start] = saved;
-    if (dir == nullptr) return false;
+    if (!opened) return false;
     char best[256];
     bool found = false;
     int length = end - start;
-    while (dirent* entry = readdir(dir)) {
-        if (!SameIgnoringCase(out + start, entry->d_name, length)) continue;
-        if (!found || std::strcmp(entry->d_name, best) < 0) {
-            std::strcpy(best, entry->d_name);
+    while (const char* name = NextHostName(dir)) {
+        if (!SameIgnoringCase(out + start, name, length)) continue;
+        if (!found || std::strcmp(name, best) < 0) {
+            std::strcpy(best, name);
             found = true;
         }
     }
-    closedir(dir);
+    CloseHostDirectory(dir);
     if (found) std::memcpy(out + start, best, static_cast<size_t>(length));
     return found;
 }

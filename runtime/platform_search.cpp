@@ -6,7 +6,6 @@
 // walks it. One search at a time. The table holds 65536 entries: when a
 // directory has more matches, the 65536 smallest names in byte order are
 // kept and the rest are not reported.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,15 +141,15 @@ bool Describe(int dirFd, const char* host, uint8_t mask, Found& entry) {
 }
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
-    DIR* dir = opendir(directory);
-    if (dir == nullptr) return errno == ENOENT ? 3 : DosCodeFromErrno(errno);
+    static HostDirectory dir;
+    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? 3 : DosCodeFromErrno(errno);
     Found entry;
-    while (dirent* host = readdir(dir)) {
-        if (!DosNameOf(host->d_name, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
-        std::strcpy(entry.hostName, host->d_name);
-        if (Describe(dirfd(dir), host->d_name, mask, entry)) Keep(entry);
+    while (const char* host = NextHostName(dir)) {
+        if (!DosNameOf(host, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
+        std::strcpy(entry.hostName, host);
+        if (Describe(dir.fd, host, mask, entry)) Keep(entry);
     }
-    closedir(dir);
+    CloseHostDirectory(dir);
     SortAndDeduplicate();
     return 0;
 }

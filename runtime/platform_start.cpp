@@ -58,7 +58,16 @@ void OnFatal(int sig) {
     raise(sig);
 }
 
+bool IgnoredAtStart(int sig) {
+    for (int i = 0; i < takenCount; ++i)
+        if (takenSignals[i] == sig) return startActions[i].sa_handler == SIG_IGN;
+    return false;
+}
+
+// A signal the program was started with ignored (nohup, a background job)
+// stays ignored, as every Unix program leaves it.
 void Take(int sig, void (*handler)(int)) {
+    if (sig != SIGPIPE && IgnoredAtStart(sig)) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
