@@ -1,0 +1,271 @@
+// The matching of list lines against the name table: the text helpers and
+// the name tests as tables, and the name index checked against the literal
+// table walk on many random tables and lists (entry lines, their order,
+// continuation lines, console text and counts must be identical).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "line_file.h"
+#include "match_list.h"
+#include "name_index.h"
+#include "name_table.h"
+#include "name_tests.h"
+#include "match_run.h"
+#include "scratch_dir.h"
+
+namespace {
+
+Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
+std::string S(const WorkString& w) { return std::string(w.chars, w.length); }
+
+TEST(UpperCase, AsciiLettersOnly) {
+    EXPECT_EQ(S(UpperCase(T("foo.zip"))), "FOO.ZIP");
+    EXPECT_EQ(S(UpperCase(T("a{z}~`@"))), "A{Z}~`@");
+    EXPECT_EQ(S(UpperCase(T("\x84x\x94"))), "\x84X\x94");
+    EXPECT_EQ(S(UpperCase(T(""))), "");
+}
+
+TEST(PadRight, Table) {
+    EXPECT_EQ(S(PadRight(T("README"), 13)), "README       ");
+    EXPECT_EQ(S(PadRight(T("ABCDEFGH.EXT"), 13)), "ABCDEFGH.EXT ");
+    EXPECT_EQ(S(PadRight(T(std::string(20, 'x')), 13)), std::string(20, 'x'));
+    EXPECT_EQ(S(PadRight(T(""), 3)), "   ");
+}
+
+struct EntryLineCase {
+    std::string name;  // as the directory search gives it
+    std::string line;
+    int descColumn;
+    std::string entry;
+};
+
+const EntryLineCase EntryLineCases[] = {
+    {"FOO.ZIP", "FOO.ARJ      Foo utility", 14, "FOO.ZIP      Foo utility"},
+    {"README", "README.TXT   Read this", 14, "README       Read this"},
+    {"A.B", "A.B x", 1, "A.B          A.B x"},
+    {"FOO.ZIP", "FOO.ZIP", 14, "FOO.ZIP      "},
+    {"FOO.ZIP", std::string(255, 'd'), 1, "FOO.ZIP      " + std::string(242, 'd')},
+};
+
+TEST(EntryLine, NameLessFinalDotPaddedThenDescription) {
+    for (const EntryLineCase& c : EntryLineCases) {
+        FillTable({c.name});
+        EXPECT_EQ(S(EntryLine(NameTable[1], T(c.line), static_cast<uint8_t>(c.descColumn))), c.entry) << c.name;
+    }
+}
+
+TEST(StoreName, NameWithoutExtensionGetsADot) {
+    FillTable({"README", "A.B", "READ.ME", "ABCDEFGH"});
+    EXPECT_EQ(std::string(NameTable[1].chars, NameTable[1].length), "README.");
+    EXPECT_EQ(std::string(NameTable[2].chars, NameTable[2].length), "A.B");
+    EXPECT_EQ(std::string(NameTable[3].chars, NameTable[3].length), "READ.ME");
+    EXPECT_EQ(std::string(NameTable[4].chars, NameTable[4].length), "ABCDEFGH.");
+}
+
+struct NameTestCase {
+    std::string name;
+    std::string upperLine;
+    int column;
+    bool passes;
+};
+
+const NameTestCase NameTestCases[] = {
+    {"FOO.ZIP", "FOO.ZIP  X", 1, true},
+    {"FOO.ZIP", "FOO.ARJ  X", 1, true},            // base-name test
+    {"FOO.ZIP", " FOO.ZIP", 1, false},             // one column off
+    {"FOO.ZIP", " FOO.ZIP", 2, true},
+    {"FOO.ZIP", "FOO.ZIP  FOO.ZIP", 10, false},    // only the first occurrence counts
+    {"FOO.ZIP", "FOO.X    FOO.ZIP", 10, true},     // the whole name first stands at 10
+    {"FOO.ZIP", "FOO.X    FOO.ARJ", 10, false},    // the base first stands at 1
+    {"FOO.TX", "FOO.TXT", 1, true},                // nothing after the name is looked at
+    {"README", "README.TXT", 1, true},
+    {"README", "README.", 1, true},
+    {"README", "README    X", 1, false},
+    {"O.ZIP", "FOO.ZIP", 3, true},
+    {"O.ZIP", "FOO.ZIP", 1, false},
+    {"\x84X.ZIP", "\x84X.ZIP", 1, true},
+    {"\x84X.ZIP", "\x8EX.ZIP", 1, false},
+};
+
+TEST(PassesNameTests, Table) {
+    for (const NameTestCase& c : NameTestCases) {
+        FillTable({c.name});
+        EXPECT_EQ(PassesNameTests(NameTable[1], T(c.upperLine), static_cast<uint8_t>(c.column)), c.passes)
+            << c.name << " in '" << c.upperLine << "' at " << c.column;
+    }
+    Name empty;
+    empty.Clear();
+    EXPECT_FALSE(PassesNameTests(empty, T("FOO.ZIP"), 1));
+}
+
+// ---- the index against the literal walk ----------------------------------------
+
+// The index and the literal walk run from the same table must give the
+// same outcome.
+class MatchListRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // No key may be waiting: standard input is the empty device.
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        close(null);
+    }
+
+    ScratchDir dir;
+
+    void ExpectSameBothWays(const std::vector<std::string>& names, const std::vector<std::string>& lists,
+                            uint8_t nameColumn, uint8_t descColumn, const std::string& what) {
+        FillTable(names);
+        BuildNameIndex();
+        MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Indexed);
+        FillTable(names);
+        MatchOutcome literal = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Literal);
+        ASSERT_EQ(indexed.filesBbs, literal.filesBbs) << what;
+        ASSERT_EQ(indexed.console, literal.console) << what;
+        ASSERT_EQ(indexed.lineCounts, literal.lineCounts) << what;
+        ASSERT_EQ(indexed.missingAfter, literal.missingAfter) << what;
+        ASSERT_EQ(indexed.tableAfter, literal.tableAfter) << what;
+    }
+};
+
+// Random tables and lists made to hit the rules: shared bases, names without
+// extension, lower case, wrong columns, first-occurrence traps, continuation
+// lines, several names on one line, a name in two lists.
+struct RandomLists {
+    std::mt19937 rng;
+    explicit RandomLists(unsigned seed) : rng(seed) {}
+
+    int Pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    template <typename T>
+    const T& PickOf(const std::vector<T>& v) { return v[static_cast<size_t>(Pick(static_cast<int>(v.size())))]; }
+
+    const std::vector<std::string> bases = {"FOO", "BAR", "A", "README", "LONGNAME", "X1", "FOOBAR", "FO", "O", "\x84X"};
+    const std::vector<std::string> exts = {"", "ZIP", "TXT", "ARJ", "Z", "TX"};
+
+    std::string RandomName() {
+        std::string ext = PickOf(exts);
+        return PickOf(bases) + (ext.empty() ? "" : "." + ext);
+    }
+
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        int count = 1 + Pick(30);
+        for (int i = 0; i < count; ++i) {
+            std::string name = RandomName();
+            bool seen = false;
+            for (auto& n : names) seen |= n == name;
+            if (!seen) names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string MixedCase(std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z' && Pick(3) == 0) c = static_cast<char>(c + 32);
+        return s;
+    }
+
+    // A name as a list writes it: any extension, maybe a bare dot.
+    std::string ListedName() {
+        int kind = Pick(6);
+        std::string base = PickOf(bases);
+        if (kind == 0) return base;
+        if (kind == 1) return base + ".";
+        return base + "." + PickOf(exts);
+    }
+
+    std::string Filler(int width) {
+        std::string s;
+        for (int i = 0; i < width; ++i) s += Pick(4) == 0 ? static_cast<char>('a' + Pick(26)) : ' ';
+        return s;
+    }
+
+    std::string Line(int nameColumn) {
+        int at = nameColumn;
+        switch (Pick(12)) {
+            case 0: return "";
+            case 1: return " " + Filler(Pick(20)) + "more text";
+            case 2: return "   |  continued";
+            case 3: return "\tTabbed " + ListedName();
+            case 4: at = nameColumn + (Pick(2) == 0 ? 1 : -1); break;
+            case 5: {  // a name before the column as well as at it
+                std::string early = ListedName();
+                std::string line = early + " ";
+                if (static_cast<int>(line.size()) < nameColumn - 1)
+                    line += std::string(static_cast<size_t>(nameColumn - 1) - line.size(), ' ');
+                else
+                    line = std::string(static_cast<size_t>(nameColumn - 1), ' ');
+                return MixedCase(line + (Pick(2) ? early : ListedName()) + "  desc " + std::to_string(Pick(1000)));
+            }
+            case 6: return std::string(static_cast<size_t>(200 + Pick(100)), 'w');
+            case 7: return MixedCase(ListedName() + " " + ListedName() + " two names");
+            default: break;
+        }
+        if (at < 1) at = 1;
+        std::string line = Filler(at - 1) + MixedCase(ListedName());
+        line += std::string(static_cast<size_t>(1 + Pick(12)), ' ') + "Description " + std::to_string(Pick(1000));
+        return line;
+    }
+
+    std::string List(int nameColumn) {
+        std::string text;
+        int lines = Pick(4) == 0 ? 100 + Pick(250) : Pick(60);
+        for (int i = 0; i < lines; ++i) {
+            text += Line(nameColumn);
+            int end = Pick(20);
+            text += end == 0 ? "\r" : "\r\n";
+        }
+        if (Pick(3) == 0) text += Line(nameColumn);  // a last line without a line end
+        if (Pick(5) == 0) text += "\x1A" + Line(nameColumn);
+        return text;
+    }
+};
+
+TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnRandomLists) {
+    const int columns[] = {1, 2, 5, 10};
+    const int descColumns[] = {1, 14, 30, 255};
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        RandomLists random(seed);
+        std::vector<std::string> names = random.Names();
+        int nameColumn = columns[random.Pick(4)];
+        int descColumn = descColumns[random.Pick(4)];
+        std::vector<std::string> lists = {random.List(nameColumn), random.List(nameColumn)};
+        ExpectSameBothWays(names, lists, static_cast<uint8_t>(nameColumn), static_cast<uint8_t>(descColumn),
+                           "seed " + std::to_string(seed));
+    }
+}
+
+// A full table of 4000 names with many shared bases, against a long list.
+TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnAFullTable) {
+    std::mt19937 rng(7);
+    auto letters = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += static_cast<char>('A' + rng() % 4);
+        return s;
+    };
+    std::vector<std::string> names;
+    while (names.size() < 4000) {
+        std::string ext = letters(static_cast<int>(rng() % 4));
+        std::string name = letters(1 + static_cast<int>(rng() % 8)) + (ext.empty() ? "" : "." + ext);
+        bool seen = false;
+        for (auto& n : names) seen |= n == name;
+        if (!seen) names.push_back(name);
+    }
+    std::string list;
+    for (int i = 0; i < 6000; ++i) {
+        std::string listed = letters(1 + static_cast<int>(rng() % 8)) + "." + letters(static_cast<int>(rng() % 4));
+        if (rng() % 4 == 0)
+            for (char& c : listed) c = static_cast<char>(c | 0x20);
+        list += listed + std::string(13 - listed.size() % 13, ' ') + "desc " + std::to_string(i) + "\r\n";
+        if (rng() % 5 == 0) list += "              more\r\n";
+    }
+    ExpectSameBothWays(names, {list, list}, 1, 14, "full table");
+}
+
+}  // namespace
