@@ -128,6 +128,7 @@ TEST(FileHandles, TerminalShowsGlyphs) {
     uint16_t taken;
     ASSERT_EQ(DosWrite(slave, bytes, sizeof bytes - 1, taken), 0);
     EXPECT_EQ(taken, sizeof bytes - 1);
+    const std::string expected = "A\u263A\u2190[2J\u00A2\b\a\r\n";
     std::string shown;
     pollfd p{master, POLLIN, 0};
     while (poll(&p, 1, 1000) > 0) {
@@ -135,9 +136,9 @@ TEST(FileHandles, TerminalShowsGlyphs) {
         ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0) break;
         shown.append(buffer, static_cast<size_t>(n));
-        if (shown.size() >= 17) break;
+        if (shown.size() >= expected.size()) break;
     }
-    EXPECT_EQ(shown, "A\u263A\u2190[2J\u00A2\b\a\r\n");
+    EXPECT_EQ(shown, expected);
     close(master);
     DosClose(slave);  // forgets that the handle was a terminal
 

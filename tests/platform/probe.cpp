@@ -4,12 +4,16 @@
 //   screen the screen driver: attributes 70h, 07h, 1Eh, glyphs, clear screen
 //   keys   "ready", then PROBE_KEYS keys read as numbers
 //   argv   the host arguments 1 and on, one per line "[...]", into PROBE_OUT
+//   read   a plain program: "ready", then a wait for one byte of input
+//   child  a screen program running PROBE_CHILD with PROBE_TAIL between swaps
+//   divide a division by zero
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform.h"
 
@@ -53,6 +57,31 @@ int ShowKeys() {
     return 0;
 }
 
+int WaitForInput() {
+    Out("ready\n", 6);
+    char byte;
+    uint16_t delivered;
+    DosRead(0, &byte, 1, delivered);
+    return 0;
+}
+
+int RunBetweenSwaps() {
+    const char* child = std::getenv("PROBE_CHILD");
+    const char* tail = std::getenv("PROBE_TAIL");
+    SwapVectors();
+    RunChild(Lit(child ? child : ""), Lit(tail ? tail : ""));
+    SwapVectors();
+    char line[32];
+    ScreenWrite(line, static_cast<uint16_t>(std::snprintf(line, sizeof line, "back %d\n", DosError)));
+    return 0;
+}
+
+int Divide() {
+    volatile int zero = 0, hundred = 100;
+    volatile int quotient = hundred / zero;
+    return quotient;
+}
+
 int DumpArgv(int argc, char** argv) {
     const char* path = std::getenv("PROBE_OUT");
     FILE* out = path ? std::fopen(path, "w") : nullptr;
@@ -67,11 +96,15 @@ int DumpArgv(int argc, char** argv) {
 int main(int argc, char** argv) {
     const char* mode = std::getenv("PROBE_MODE");
     if (mode != nullptr && std::strcmp(mode, "argv") == 0) return DumpArgv(argc, argv);
-    bool screen = mode != nullptr && (std::strcmp(mode, "screen") == 0 || std::strcmp(mode, "keys") == 0);
+    std::string_view chosen = mode ? mode : "args";
+    bool screen = chosen == "screen" || chosen == "keys" || chosen == "child";
     StartPlatform(argc, argv, screen ? ConsoleUse::Screen : ConsoleUse::Plain);
     int code = 0;
-    if (!screen) code = ShowArguments();
-    else if (std::strcmp(mode, "screen") == 0) code = ShowScreen();
-    else code = ShowKeys();
+    if (chosen == "screen") code = ShowScreen();
+    else if (chosen == "keys") code = ShowKeys();
+    else if (chosen == "child") code = RunBetweenSwaps();
+    else if (chosen == "read") code = WaitForInput();
+    else if (chosen == "divide") code = Divide();
+    else code = ShowArguments();
     HostExit(static_cast<uint8_t>(code));
 }

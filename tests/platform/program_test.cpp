@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -100,6 +102,51 @@ TEST(ProbeKeys, SequencesBecomeExtendedKeys) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.restored);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProbeSignals, BreakAndEndOnTerminal) {
+    const struct {
+        const char* what;
+        std::string mode;
+        std::string keys;
+        int signal;
+        std::string shown;
+    } cases[] = {
+        {"Ctrl-C in a screen program", "keys", "\x03", 0, "ready\n^C\r\n"},
+        {"SIGTERM in a screen program", "keys", "", SIGTERM, "ready\n"},
+        {"SIGHUP in a screen program", "keys", "", SIGHUP, "ready\n"},
+        {"Ctrl-C in a plain program", "read", "\x03", 0, "ready\n^C"},  // the terminal's own echo
+        {"SIGTERM in a plain program", "read", "", SIGTERM, "ready\n"},
+    };
+    for (const auto& c : cases) {
+        TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=" + c.mode}, c.keys, c.signal);
+        EXPECT_EQ(run.shown, c.shown) << c.what << "\n" << Escaped(run.shown);
+        EXPECT_EQ(run.exitCode, 255) << c.what;
+        EXPECT_TRUE(run.restored) << c.what;
+    }
+}
+
+TEST(ProbeSignals, DivideFaultIsRuntimeError200) {
+    RunOptions options;
+    options.env.push_back("PROBE_MODE=divide");
+    RunResult run = RunProgram(PROBE_BIN, {}, options);
+    EXPECT_EQ(run.exitCode, 200);
+    EXPECT_EQ(run.out.substr(0, 21), "Runtime error 200 at ") << Escaped(run.out);
+    EXPECT_EQ(run.out.size(), 33u) << Escaped(run.out);  // "...at XXXX:XXXX." CR LF
+}
+
+// Between the swaps the child has the terminal as it was at start.
+TEST(ProbeChild, TerminalSettingsForTheChild) {
+    TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=child", "PROBE_CHILD=/bin/stty", "PROBE_TAIL=-a"}, "");
+    EXPECT_NE(run.shown.find(" icanon"), std::string::npos) << Escaped(run.shown);
+    EXPECT_NE(run.shown.find(" echo "), std::string::npos) << Escaped(run.shown);
+    EXPECT_NE(run.shown.find("back 0\n"), std::string::npos) << Escaped(run.shown);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.restored);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,18 +54,20 @@ int ReadUntilExit(int master, pid_t pid, std::string& shown) {
 
 }  // namespace
 
-TerminalRun RunProbeOnTerminal(const std::vector<std::string>& env, const std::string& keys) {
+TerminalRun RunProbeOnTerminal(const std::vector<std::string>& env, const std::string& keys, int signal) {
     TerminalRun run{-1, "", false};
     int master = -1, slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return run;
     termios mode;
     tcgetattr(slave, &mode);
     cfmakeraw(&mode);
-    mode.c_lflag |= ECHO | ICANON;  // the settings at start, which the program must put back
+    mode.c_lflag |= ECHO | ICANON | ISIG;  // the settings at start, which the program must put back
     tcsetattr(slave, TCSANOW, &mode);
     pid_t pid = fork();
     if (pid == 0) {
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, 0);
         dup2(slave, 1);
         dup2(slave, 2);
@@ -73,9 +76,10 @@ TerminalRun RunProbeOnTerminal(const std::vector<std::string>& env, const std::s
         execl(PROBE_BIN, PROBE_BIN, static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (!keys.empty()) {
-        ReadUntil(master, run.shown, "ready");
-        if (write(master, keys.data(), keys.size()) < 0) return run;
+    if (!keys.empty() || signal != 0) {
+        ReadUntil(master, run.shown, "ready\n");
+        if (!keys.empty() && write(master, keys.data(), keys.size()) < 0) return run;
+        if (signal != 0) kill(pid, signal);
     }
     // The slave stays open here, so the end is the program's exit, not EIO.
     run.exitCode = ReadUntilExit(master, pid, run.shown);

@@ -11,6 +11,8 @@ struct TerminalRun {
     bool restored;            // the terminal had echo and canonical mode back at the end
 };
 
-// env: NAME=value strings set for the program. When keys is not empty, the
-// run waits for "ready" on the terminal and then types keys in one write.
-TerminalRun RunProbeOnTerminal(const std::vector<std::string>& env, const std::string& keys);
+// env: NAME=value strings set for the program. The terminal is the
+// program's controlling terminal, so Ctrl-C typed on it is a break. When
+// keys or signal are given, the run waits for "ready" on the terminal, then
+// types keys in one write and sends the signal.
+TerminalRun RunProbeOnTerminal(const std::vector<std::string>& env, const std::string& keys, int signal = 0);
