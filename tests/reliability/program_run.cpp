@@ -69,6 +69,8 @@ Ending RunLaunch(const Launch& launch) {
         if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
         tcgetattr(terminal, &before);
         before.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes arrive as written
+        // Control characters echo as themselves, so a "^C" can only come from the program.
+        before.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
         tcsetattr(terminal, TCSANOW, &before);
         tcgetattr(terminal, &before);
     } else if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
@@ -143,7 +145,7 @@ Ending RunLaunch(const Launch& launch) {
                 if (!step.send.empty() && master >= 0) {
                     if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
                 }
-                if (step.signal != 0) kill(launch.terminal ? -pid : pid, step.signal);
+                if (step.signal != 0) kill(pid, step.signal);
                 ending.stepsDone++;
                 seen = false;
             }

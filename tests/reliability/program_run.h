@@ -12,7 +12,7 @@
 struct RunStep {
     std::string when;     // act once this text has appeared in the output (after the previous step's)
     std::string send;     // bytes to type into the terminal
-    int signal = 0;       // or a signal for the program (its whole process group in a terminal)
+    int signal = 0;       // or a signal for the program alone
     int delayMs = 0;      // wait this long after seeing the text before acting
 };
 

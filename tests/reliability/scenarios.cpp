@@ -84,7 +84,10 @@ std::string MakeUserFile(const ScratchDir& dir, int records) {
 
 std::string MakeRecorder(const ScratchDir& dir, int sleepSeconds) {
     std::string script = "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"" + dir.At("args") + "\"\n";
-    if (sleepSeconds > 0) script += "sleep " + std::to_string(sleepSeconds) + "\n";
+    if (sleepSeconds > 0) {
+        // A mark on the terminal, then a wait with the real clock.
+        script += "echo COMMAND STARTED\nLD_PRELOAD= sleep " + std::to_string(sleepSeconds) + "\n";
+    }
     script += "exit 7\n";
     dir.Write("record.sh", script);
     chmod(dir.At("record.sh").c_str(), 0755);

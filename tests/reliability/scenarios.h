@@ -27,7 +27,8 @@ std::string MakeUserFile(const ScratchDir& dir, int records);
 std::string UserFileLine(int k);
 
 // ATCLOCK: a recording command interpreter; returns its path. It writes
-// its arguments to <dir>/args and, with `sleepSeconds`, then sleeps.
+// its arguments to <dir>/args and, with `sleepSeconds`, then shows
+// "COMMAND STARTED" and sleeps; it ends with exit code 7.
 std::string MakeRecorder(const ScratchDir& dir, int sleepSeconds);
 
 // The error report's form: "Runtime error NNN at XXXX:YYYY." and its number,

@@ -1,0 +1,169 @@
+// Break and end signals at each phase of each program, in a pseudo-terminal
+// the test opens: Ctrl-C typed as the terminal's interrupt character, or
+// SIGTERM sent to the program. Every case ends with exit code 255 and the
+// terminal as it was; DESCFIND and ATCLOCK show "^C" after a Ctrl-C, USERLIST
+// nothing; FILES.BBS keeps its old text and holds no partial line. A Ctrl-C
+// while ATCLOCK's command runs reaches the command alone, and ATCLOCK then
+// ends by itself with exit code 0.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "scenarios.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const char* const CtrlC = "\x03";
+
+// A big list for a matching phase that lasts: filler lines with an entry for
+// one of the directory's names every 500 lines, so FILES.BBS grows all along.
+void WriteBigList(const ScratchDir& dir, int lines, int names) {
+    std::string list;
+    list.reserve(static_cast<size_t>(lines) * 72);
+    char line[128];
+    for (int i = 0; i < lines; i++) {
+        if (i % 500 == 0 && i / 500 < names) {
+            std::snprintf(line, sizeof line, "F%05d.ZIP    Entry found in the big list at line %d\r\n", i / 500, i);
+        } else {
+            std::snprintf(line, sizeof line, "Q%07d.LZH  filler line %d of the archive listing with words\r\n", i, i);
+        }
+        list += line;
+    }
+    dir.Write("work/BIG.LST", list);
+}
+
+struct Scene {
+    ScratchDir dir;
+    std::string oldFilesBbs = "OLD.ZIP      An entry from an earlier run\r\n";
+    std::string recorder;
+    Scene() {
+        MakeDescfindScene(dir, 400, 10);
+        WriteBigList(dir, 300000, 400);
+        dir.Write("bin/descfind.cfg", "BIG.LST 1 14\r\n");
+        MakeUserFile(dir, 20000);
+        recorder = MakeRecorder(dir, 3);
+    }
+};
+Scene* scene = nullptr;
+
+enum class Program { Descfind, Atclock, AtclockChild, Userlist };
+
+struct BreakCase {
+    const char* name;
+    Program program;
+    std::string when;    // the output that shows the phase has begun
+    int delayMs;
+    bool ctrlC;          // Ctrl-C typed, else SIGTERM to the program alone
+    int code;            // the exit code expected
+    bool caret;          // "^C" shown
+};
+
+const BreakCase Cases[] = {
+    {"DescfindCtrlCInScan", Program::Descfind, "Reading files", 0, true, 255, true},
+    {"DescfindTermInScan", Program::Descfind, "Reading files", 0, false, 255, false},
+    {"DescfindCtrlCInMatching", Program::Descfind, "Lines: 20000", 0, true, 255, true},
+    {"DescfindTermInMatching", Program::Descfind, "Lines: 20000", 0, false, 255, false},
+    {"AtclockCtrlCInWait", Program::Atclock, "\r", 600, true, 255, true},
+    {"AtclockTermInWait", Program::Atclock, "\r", 600, false, 255, false},
+    {"AtclockCtrlCReachesTheCommandAlone", Program::AtclockChild, "COMMAND STARTED", 200, true, 0, false},
+    {"AtclockTermWhileTheCommandRuns", Program::AtclockChild, "COMMAND STARTED", 200, false, 255, false},
+    {"UserlistCtrlCInListing", Program::Userlist, "User 100,", 0, true, 255, false},
+    {"UserlistTermInListing", Program::Userlist, "User 100,", 0, false, 255, false},
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class BreakTest : public ::testing::TestWithParam<BreakCase> {
+protected:
+    static void SetUpTestSuite() { scene = new Scene; }
+    static void TearDownTestSuite() {
+        delete scene;
+        scene = nullptr;
+    }
+};
+
+Launch LaunchFor(const BreakCase& c) {
+    Launch launch;
+    launch.terminal = true;
+    launch.timeoutMs = 30000;
+    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    const ScratchDir& dir = scene->dir;
+    switch (c.program) {
+        case Program::Descfind:
+            dir.Write("work/FILES.BBS", scene->oldFilesBbs);
+            launch.program = DESCFIND_BIN;
+            launch.argv0 = dir.At("bin/descfind");
+            launch.args = {dir.At("files") + "/*.*"};
+            launch.workDir = dir.At("work");
+            break;
+        case Program::Atclock:
+            launch.program = ATCLOCK_BIN;
+            launch.args = {"99:99", "ECHO", "NEVER"};
+            launch.workDir = dir.path;
+            launch.env.push_back("COMSPEC=" + scene->recorder);
+            break;
+        case Program::AtclockChild:
+            launch.program = ATCLOCK_BIN;
+            launch.args = {"03:00", "ECHO", "COMMAND", "RUNS"};
+            launch.workDir = dir.path;
+            launch.env.push_back("COMSPEC=" + scene->recorder);
+            launch.env.push_back("TZ=UTC");
+            launch.env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIB);
+            launch.env.push_back("FAKETIME=2026-01-01 03:00:00");
+            break;
+        case Program::Userlist:
+            launch.program = USERLIST_BIN;
+            launch.workDir = dir.At("work");
+            break;
+    }
+    RunStep step;
+    step.when = c.when;
+    step.delayMs = c.delayMs;
+    if (c.ctrlC) {
+        step.send = CtrlC;
+    } else {
+        step.signal = SIGTERM;
+    }
+    launch.steps = {step};
+    return launch;
+}
+
+TEST_P(BreakTest, EndsAsABreak) {
+    const BreakCase& c = GetParam();
+    if (c.program == Program::AtclockChild && std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "no libfaketime";
+    Ending e = RunLaunch(LaunchFor(c));
+    std::string shown = Shown(e.out.size() > 400 ? e.out.substr(e.out.size() - 400) : e.out);
+    ASSERT_EQ(e.stepsDone, 1) << "the phase was never seen: " << shown;
+    ASSERT_FALSE(e.timedOut) << shown;
+    ASSERT_TRUE(e.exited) << "ended by signal " << e.signal << ": " << shown;
+    EXPECT_FALSE(HasSanitizerReport(e.out)) << shown;
+    EXPECT_EQ(e.code, c.code) << shown;
+    EXPECT_TRUE(e.terminalKept);
+    size_t caret = e.out.find("^C\r\n");
+    if (c.caret) {
+        EXPECT_NE(caret, std::string::npos) << shown;
+    } else {
+        EXPECT_EQ(caret, std::string::npos) << shown;
+    }
+    if (c.program == Program::Descfind) {
+        std::string now = scene->dir.Read("work/FILES.BBS");
+        EXPECT_EQ(now.compare(0, scene->oldFilesBbs.size(), scene->oldFilesBbs), 0) << "old text lost";
+        EXPECT_TRUE(now.size() >= 2 && now.compare(now.size() - 2, 2, "\r\n") == 0)
+            << "FILES.BBS ends in a partial line: ..." << Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+    }
+    if (c.program == Program::AtclockChild) {
+        EXPECT_EQ(scene->dir.Read("args"), "/C ECHO COMMAND RUNS\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, BreakTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
