@@ -1,0 +1,268 @@
+// DESCFIND run end to end in a scratch directory: the program's path names
+// its configuration file beside it, FILES.BBS lies in the working directory,
+// and console text, FILES.BBS and the exit code are compared byte for byte.
+// Standard output is a pipe, so the console text is the plain glyph stream.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+
+namespace {
+
+const std::string Dl = "dl/";
+
+// The banner as it reaches a pipe: code page 437 box characters in UTF-8.
+std::string Banner() {
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    const std::string side = "\xE2\x94\x82";  // B3h
+    std::string middle = "     Filelist description searcher 1.20  -  Kelvane BBS utilities";
+    middle += std::string(77 - middle.size(), ' ');
+    return "\xE2\x95\x92" + repeat("\xE2\x95\x90", 77) + "\xE2\x95\x95\r\n" +  // D5h CDh B8h
+           side + middle + side + "\r\n" +                                   // B3h ... B3h
+           "\xE2\x95\x98" + repeat("\xE2\x95\x90", 77) + "\xE2\x95\x9B\n\r\n";  // D4h CDh BEh, extra LF
+}
+
+const std::string Usage =
+    "This program will read all files specified in a directory and search the\r\n"
+    "for descriptions in the filelists specified in DESCFIND.CFG\r\n"
+    "\nSyntax: DESCFIND path+wildcard\r\n"
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.*\r\n"
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.GIF\r\n";
+
+std::string Summary(int lines, int missing) {
+    return "\rLines: " + std::to_string(lines) + ", missing " + std::to_string(missing) +
+           "      \r\nLines processed: " + std::to_string(lines) + "\r\n";
+}
+
+std::string Header(const std::string& listPath) { return "\r\n - DescFind : " + listPath + "\r\n\r\n"; }
+
+const std::string WorkedList =
+    "FOO.ARJ      Foo utility 2.0\r\n"
+    "             runs on any PC\r\n"
+    "BAZ.ZIP      Something else\r\n"
+    "README.TXT   Read this first\r\n";
+
+const std::string WorkedEntries =
+    "FOO.ZIP      Foo utility 2.0\r\n"
+    "             runs on any PC\r\n"
+    "README       Read this first\r\n";
+
+enum class OldFilesBbs { None, ReadOnly, Directory };
+
+struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;  // path and bytes; "dl/X" is a download
+    std::vector<std::string> args;
+    std::string console;                  // what follows the banner
+    std::optional<std::string> filesBbs;  // nullopt: FILES.BBS must not exist
+    std::string input = "";
+    std::string program = "descfind";  // the name the program is started under
+    OldFilesBbs old = OldFilesBbs::None;
+    int exitCode = 0;
+};
+
+std::vector<std::pair<std::string, std::string>> Downloads(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto& n : names) files.emplace_back(Dl + n, "");
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> With(std::vector<std::pair<std::string, std::string>> files,
+                                                      const std::vector<std::pair<std::string, std::string>>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    const auto worked = With(Downloads({"FOO.ZIP", "README"}),
+                             {{"descfind.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}, {"dl/SUBDIR.X/inner", ""}});
+
+    cases.push_back({"UsageWithoutArgument", {}, {}, Usage, std::nullopt});
+    cases.push_back({"MissingConfigFile", Downloads({"FOO.ZIP"}), {"dl/*.*"}, "Unable to open config file\r\n", std::nullopt});
+    cases.push_back({"NoFileMatches", With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}), {"dl/*.GIF"},
+                     "Reading files dl/*.GIF\r\nNo files to find\r\n", std::nullopt});
+    // Subdirectories match the pattern but are not collected.
+    cases.push_back({"WorkedExample", worked, {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     Header("all.lst") + WorkedEntries});
+    {
+        Case c{"AppendsBehindOldTextCutAtCtrlZ", worked, {"dl/*.*"},
+               "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+               "OLD TEXT\r\n" + Header("all.lst") + WorkedEntries};
+        c.files.emplace_back("FILES.BBS", "OLD TEXT\r\n\x1A");
+        cases.push_back(c);
+    }
+    {
+        // The configuration file is found under the program's own name,
+        // whatever its letter case; only the first argument is a pattern.
+        Case c{"OtherProgramNameAndSecondArgumentIgnored", Downloads({"FOO.ZIP", "README"}), {"dl/F*.*", "dl/*.*"},
+               "Reading files dl/F*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(1, 0),
+               Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n"};
+        c.files.emplace_back("LOOKUP.CFG", "all.lst 1 14\r\n");
+        c.files.emplace_back("all.lst", WorkedList);
+        c.program = "lookup";
+        cases.push_back(c);
+    }
+    cases.push_back({"ListCannotBeOpened",
+                     With(Downloads({"FOO.ZIP", "README"}),
+                          {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nmissing.lst\r\nUnable to open input file\r\n"
+                     "all.lst\r\n" + Summary(3, 0),
+                     Header("all.lst") + WorkedEntries});
+    // Comments count only in column 1; tabs end no word; column words keep
+    // their digits; a fourth word is ignored.
+    cases.push_back({"ConfigurationWords",
+                     With(Downloads({"FOO.ZIP"}),
+                          {{"descfind.cfg",
+                            "; comment\r\n%comment\r\n\r\n  ;x.lst 1 14\r\nt.lst\t1\t14\r\n\tcol.lst col3 desc=12 OLD\r\n"},
+                           {"col.lst", "x FOO.ZIP  Foo in column 3\r\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
+                     ";x.lst\r\nUnable to open input file\r\n"
+                     "t.lst\xE2\x97\x8B" "1\xE2\x97\x8B" "14\r\nUnable to open input file\r\n"
+                     "col.lst\r\n" + Summary(1, 0),
+                     Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n"});
+    cases.push_back({"CommentsOnlyCreatesEmptyFilesBbs",
+                     With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", ";nothing\r\n"}}), {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n", ""});
+    // The line that ends a block of continuation lines is examined next,
+    // also when it is the list's last line.
+    cases.push_back({"ContinuationLinesAndHeldBackLine",
+                     With(Downloads({"BAR.ZIP", "FOO.ZIP", "QUX.ZIP", "README", "X.ZIP"}),
+                          {{"descfind.cfg", "c.lst 1 14\r\n"},
+                           {"c.lst",
+                            "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
+                            "\tTAB LINE\r\n orphan README.TXT\r\nX.ZIP        x\r\n x cont\r\n\r\n after empty\r\n"
+                            "README.TXT   Readme\r\n readme cont\r\nQUX.ZIP      last line"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nc.lst\r\n" + Summary(9, 0),
+                     Header("c.lst") +
+                         "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
+                         "X.ZIP        x\r\n x cont\r\nREADME       Readme\r\n readme cont\r\nQUX.ZIP      last line\r\n"});
+    // Both names pass on one line; only the first entry line gets the
+    // continuation lines, and the line after them is not examined once no
+    // name is missing.
+    cases.push_back({"SeveralNamesOnOneLine",
+                     With(Downloads({"FOO.TXT", "FOO.ZIP"}),
+                          {{"descfind.cfg", "s.lst 1 14\r\n"},
+                           {"s.lst", "FOO.ARJ      Foo\r\n more foo\r\nFOO.TXT      never\r\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\ns.lst\r\n" + Summary(1, 0),
+                     Header("s.lst") + "FOO.TXT      Foo\r\n more foo\r\nFOO.ZIP      Foo\r\n"});
+    // A name listed twice, and a name in two lists: the first line wins.
+    // Once every name is found, a later list gets its header and no line.
+    cases.push_back({"FirstListAndFirstLineWin",
+                     With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
+                          {{"descfind.cfg", "a.lst 1 14\r\nb.lst 1 14\r\nc.lst 1 14\r\n"},
+                           {"a.lst", "FOO.ZIP      from a\r\nFOO.ZIP      again in a\r\n"},
+                           {"b.lst", "FOO.ZIP      from b\r\nBAR.ZIP      bar from b\r\nNEVER.ZIP    read\r\n"},
+                           {"c.lst", "BAR.ZIP      from c\r\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
+                     "a.lst\r\n" + Summary(2, 1) + "b.lst\r\n" + Summary(2, 0) + "c.lst\r\n" + Summary(0, 0),
+                     Header("a.lst") + "FOO.ZIP      from a\r\n" + Header("b.lst") + "BAR.ZIP      bar from b\r\n" +
+                         Header("c.lst")});
+    // README is stored as README. : it matches a list line with the dot only.
+    cases.push_back({"NamesWithoutExtension",
+                     With(Downloads({"READ.ME", "README"}),
+                          {{"descfind.cfg", "n.lst 1 13\r\n"},
+                           {"n.lst", "README      no dot\r\nreadme.doc  lower case\r\nREAD.TXT    base of READ.ME\r\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nn.lst\r\n" + Summary(3, 0),
+                     Header("n.lst") + "README       lower case\r\nREAD.ME      base of READ.ME\r\n"});
+    // Name column 3: one column off does not match; description column 1
+    // repeats the whole line; a line of 300 characters is seen as its first
+    // 255 and its entry line is cut at 255; a description column past the
+    // end gives the padded name alone.
+    cases.push_back({"Columns",
+                     With(Downloads({"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}),
+                          {{"descfind.cfg", "p.lst 3 1\r\nq.lst 1 200\r\n"},
+                           {"p.lst", " B.ZIP off by one\r\n  A.ZIP whole line\r\nxx\r\n  D.ZIP" + std::string(295, 'd') + "\r\n"},
+                           {"q.lst", "B.ZIP short\r\nC.ZIP" + std::string(295, 'c') + "\r\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\np.lst\r\n" + Summary(4, 2) + "q.lst\r\n" +
+                         Summary(2, 0),
+                     Header("p.lst") + "A.ZIP          A.ZIP whole line\r\nD.ZIP          D.ZIP" + std::string(235, 'd') +
+                         "\r\n" + Header("q.lst") + "B.ZIP        \r\nC.ZIP        " + std::string(56, 'c') + "\r\n"});
+    // LF alone ends no line: the whole list is one line, cut at 255.
+    cases.push_back({"ListWithLineFeedsOnly",
+                     With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
+                          {{"descfind.cfg", "u.lst 1 9\r\n"}, {"u.lst", "FOO.ZIP Foo\nBAR.ZIP Bar\n"}}),
+                     {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
+                     Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n"});
+    // A key waiting from the start: the scan completes, FILES.BBS is
+    // opened, no configuration line is read.
+    {
+        Case c{"KeyboardAbort", worked, {"dl/*.*"},
+               "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n\nKeyboard abort\r\n", ""};
+        c.input = "k";
+        cases.push_back(c);
+    }
+    // A blank configuration line has an empty list path: standard input,
+    // here at its end at once.
+    cases.push_back({"BlankConfigurationLineReadsStandardInput",
+                     With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "   \r\n"}}), {"dl/*.*"},
+                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n" + Summary(0, 1), Header("")});
+    // An existing FILES.BBS that cannot be opened for writing is left alone.
+    {
+        Case c{"ReadOnlyFilesBbsIsNotEmptied", worked, {"dl/*.*"},
+               "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n", "OLD TEXT\r\n"};
+        c.files.emplace_back("FILES.BBS", "OLD TEXT\r\n");
+        c.old = OldFilesBbs::ReadOnly;
+        cases.push_back(c);
+    }
+    {
+        Case c{"FilesBbsIsADirectory", worked, {"dl/*.*"},
+               "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n", std::nullopt};
+        c.old = OldFilesBbs::Directory;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+class DescfindRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
+    const Case& c = GetParam();
+    ScratchDir dir;
+    dir.Write("dl/.keep", "");  // the download directory exists in every case
+    for (auto& [path, bytes] : c.files) dir.Write(path, bytes);
+    if (c.old == OldFilesBbs::ReadOnly) {
+        ASSERT_EQ(chmod(dir.At("FILES.BBS").c_str(), 0444), 0);
+    }
+    if (c.old == OldFilesBbs::Directory) {
+        ASSERT_EQ(mkdir(dir.At("FILES.BBS").c_str(), 0755), 0);
+    }
+    RunOptions options;
+    options.workDir = dir.path;
+    options.argv0 = dir.At(c.program);
+    options.input = c.input;
+    RunResult r = RunProgram(DESCFIND_BIN, c.args, options);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(Escaped(r.out), Escaped(Banner() + c.console));
+    EXPECT_EQ(r.err, "");
+    if (c.old == OldFilesBbs::Directory) return;
+    if (c.filesBbs) {
+        EXPECT_EQ(Escaped(dir.Read("FILES.BBS")), Escaped(*c.filesBbs));
+    } else {
+        EXPECT_FALSE(dir.Exists("FILES.BBS"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DescfindRun, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
