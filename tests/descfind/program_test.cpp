@@ -4,8 +4,10 @@
 // Standard output is a pipe, so the console text is the plain glyph stream.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,7 +59,7 @@ const std::string WorkedEntries =
     "             runs on any PC\r\n"
     "README       Read this first\r\n";
 
-enum class OldFilesBbs { None, ReadOnly, Directory };
+enum class OldFilesBbs { None, ReadOnly, Directory, FullDevice };
 
 struct Case {
     std::string name;
@@ -230,6 +232,45 @@ std::vector<Case> Cases() {
         c.old = OldFilesBbs::Directory;
         cases.push_back(c);
     }
+    // The progress number before every 25th name, the progress text at
+    // every hundredth line and once more at the end.
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < 26; ++i) names.push_back("P" + std::to_string(100 + i) + ".TXT");
+        std::string list;
+        for (int i = 1; i <= 250; ++i) list += i == 150 ? "P107.TXT  found\r\n" : "NOPE.TXT  no\r\n";
+        cases.push_back({"ProgressNumbers", With(Downloads(names), {{"descfind.cfg", "g.lst 1 11\r\n"}, {"g.lst", list}}),
+                         {"dl/*.*"},
+                         "Reading files dl/*.*\r\n\r0\r25\r\nCreating FILES.BBS\r\ng.lst\r\n"
+                         "\rLines: 100, missing 26      \rLines: 200, missing 25      " + Summary(250, 25),
+                         Header("g.lst") + "P107.TXT     found\r\n"});
+    }
+    // The first 4000 names in search order are kept; the rest is ignored.
+    {
+        std::vector<std::string> names;
+        std::string progress;
+        for (int i = 0; i <= 4000; ++i) {
+            std::string digits = std::to_string(i);
+            names.push_back("F" + std::string(4 - digits.size(), '0') + digits + ".TXT");
+            if (i % 25 == 0 && i < 4000) progress += "\r" + std::to_string(i);
+        }
+        cases.push_back({"AtMost4000Names",
+                         With(Downloads(names), {{"descfind.cfg", "h.lst 1 11\r\n"},
+                                                 {"h.lst", "F4000.TXT beyond\r\nF3999.TXT last kept\r\nF0000.TXT first\r\n"}}),
+                         {"dl/*.*"},
+                         "Reading files dl/*.*\r\n" + progress + "\r\nCreating FILES.BBS\r\nh.lst\r\n" + Summary(3, 3998),
+                         Header("h.lst") + "F3999.TXT    last kept\r\nF0000.TXT    first\r\n"});
+    }
+    // A failed write to FILES.BBS is the error stop, with its number as
+    // exit code; the entry waiting in its buffer is lost.
+    {
+        Case c{"WriteFailureStops", worked, {"dl/*.*"},
+               "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\nRuntime error 160 at XXXX:XXXX.\r\n",
+               std::nullopt};
+        c.old = OldFilesBbs::FullDevice;
+        c.exitCode = 160;
+        cases.push_back(c);
+    }
     return cases;
 }
 
@@ -246,15 +287,20 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
     if (c.old == OldFilesBbs::Directory) {
         ASSERT_EQ(mkdir(dir.At("FILES.BBS").c_str(), 0755), 0);
     }
+    if (c.old == OldFilesBbs::FullDevice) {
+        ASSERT_EQ(symlink("/dev/full", dir.At("FILES.BBS").c_str()), 0);
+    }
     RunOptions options;
     options.workDir = dir.path;
     options.argv0 = dir.At(c.program);
     options.input = c.input;
     RunResult r = RunProgram(DESCFIND_BIN, c.args, options);
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(Escaped(r.out), Escaped(Banner() + c.console));
+    // The place in an error report depends on the build.
+    std::string out = std::regex_replace(r.out, std::regex("at [0-9A-F]{4}:[0-9A-F]{4}\\."), "at XXXX:XXXX.");
+    EXPECT_EQ(Escaped(out), Escaped(Banner() + c.console));
     EXPECT_EQ(r.err, "");
-    if (c.old == OldFilesBbs::Directory) return;
+    if (c.old == OldFilesBbs::Directory || c.old == OldFilesBbs::FullDevice) return;
     if (c.filesBbs) {
         EXPECT_EQ(Escaped(dir.Read("FILES.BBS")), Escaped(*c.filesBbs));
     } else {
