@@ -14,6 +14,8 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,8 +55,18 @@ FaultReport ReadReport(const std::string& path) {
     return report;
 }
 
+// How the loop faults a program: which host errors, what else the shim is
+// told (KV_FAULT_OPS, KV_FAULT_STICKY, KV_FAULT_SCOPE), what else is preloaded.
+struct LoopSettings {
+    std::vector<HostError> errors{std::begin(HostErrors), std::end(HostErrors)};
+    std::vector<std::string> shimEnv;
+    std::string otherPreload;
+};
+
 FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::string& reportPath,
-                    const std::string& otherPreload = "") {
+                    const LoopSettings& settings) {
+    const std::string& otherPreload = settings.otherPreload;
+    launch.env.insert(launch.env.end(), settings.shimEnv.begin(), settings.shimEnv.end());
     std::string preload = std::string(FAULT_SHIM) + (otherPreload.empty() ? "" : ":" + otherPreload);
     launch.env.push_back("LD_PRELOAD=" + preload);
     launch.env.push_back("KV_FAULT_AT=" + std::to_string(at));
@@ -96,15 +108,15 @@ struct LoopFigures {
 // judge() names what is wrong with one ending ("" when it is right).
 LoopFigures FaultLoop(const std::function<Launch()>& prepare,
                       const std::function<std::string(const FaultRun&, const HostError&)>& judge,
-                      const std::string& reportPath, const std::string& otherPreload = "") {
+                      const std::string& reportPath, const LoopSettings& settings = {}) {
     LoopFigures figures;
-    FaultRun clean = RunFaulted(prepare(), 0, "EIO", reportPath, otherPreload);
+    FaultRun clean = RunFaulted(prepare(), 0, "EIO", reportPath, settings);
     figures.points = clean.report.seen;
     std::string cleanProblem = judge(clean, HostErrors[0]);
     if (!cleanProblem.empty()) figures.problems.push_back("without a fault: " + cleanProblem);
-    for (const HostError& error : HostErrors) {
+    for (const HostError& error : settings.errors) {
         for (uint64_t at = 1; at < 100000; ++at) {
-            FaultRun run = RunFaulted(prepare(), at, error.name, reportPath, otherPreload);
+            FaultRun run = RunFaulted(prepare(), at, error.name, reportPath, settings);
             if (run.report.failedAt == 0) break;  // no operation left to fail
             figures.runs++;
             std::string problem = judge(run, error);
@@ -119,14 +131,13 @@ LoopFigures FaultLoop(const std::function<Launch()>& prepare,
     return figures;
 }
 
-void ExpectAllCorrect(const char* program, const LoopFigures& figures) {
-    std::printf("%s: %llu fault points, %d faulted runs, %d ended correctly\n", program,
-                static_cast<unsigned long long>(figures.points), figures.runs, figures.correct);
+void ExpectAllCorrect(const std::string& program, const LoopFigures& figures) {
+    std::printf("%s: %llu fault points, %d faulted runs, %d ended correctly\n",
+                program.c_str(), static_cast<unsigned long long>(figures.points), figures.runs, figures.correct);
     EXPECT_GT(figures.points, 0u) << "the shim saw no file operation";
     std::string all;
     for (const std::string& p : figures.problems) all += "  " + p + "\n";
-    EXPECT_EQ(figures.correct, figures.runs) << all;
-    EXPECT_TRUE(figures.problems.empty()) << all;
+    EXPECT_TRUE(figures.problems.empty() && figures.correct == figures.runs) << all;
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -139,11 +150,46 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(FaultLoop, DescfindEndsAsDefinedAndKeepsFilesBbs) {
+// FILES.BBS as the run finds it: its old bytes (none: no file) and the part
+// of them an append keeps (the text before a Ctrl-Z near the end).
+struct DescfindVariant {
+    const char* name;
+    bool exists;
+    std::string oldBytes;
+    std::string kept;
+    LoopSettings settings;
+};
+
+const std::string OldEntries = "OLD.ZIP      An entry from an earlier run\r\n             with its continuation\r\n";
+
+LoopSettings DiskFullFromNthWrite() {
+    LoopSettings settings;
+    settings.errors = {HostErrors[0]};
+    settings.shimEnv = {"KV_FAULT_OPS=write", "KV_FAULT_STICKY=1", "KV_FAULT_SCOPE=files"};
+    return settings;
+}
+
+const DescfindVariant DescfindVariants[] = {
+    {"Appending", true, OldEntries, OldEntries, {}},
+    {"AppendingBehindCtrlZ", true, OldEntries + "\x1A\x1A\x1A", OldEntries, {}},
+    {"Creating", false, "", "", {}},
+    {"AppendingToAFullDisk", true, OldEntries, OldEntries, DiskFullFromNthWrite()},
+};
+
+class DescfindFaultLoop : public ::testing::TestWithParam<DescfindVariant> {};
+
+void PrintTo(const DescfindVariant& v, std::ostream* os) { *os << v.name; }
+
+TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
+    const DescfindVariant& variant = GetParam();
     ScratchDir dir;
     DescfindScene scene = MakeDescfindScene(dir, 30, 700);
     auto prepare = [&]() {
-        dir.Write("work/FILES.BBS", scene.oldFilesBbs);
+        if (variant.exists) {
+            dir.Write("work/FILES.BBS", variant.oldBytes);
+        } else {
+            unlink(dir.At("work/FILES.BBS").c_str());
+        }
         Launch launch;
         launch.program = DESCFIND_BIN;
         launch.argv0 = scene.argv0;
@@ -152,38 +198,53 @@ TEST(FaultLoop, DescfindEndsAsDefinedAndKeepsFilesBbs) {
         launch.terminal = true;
         return launch;
     };
-    FaultRun clean = RunFaulted(prepare(), 0, "EIO", dir.At("report"));
+    FaultRun clean = RunFaulted(prepare(), 0, "EIO", dir.At("report"), variant.settings);
     ASSERT_TRUE(clean.ending.exited && clean.ending.code == 0) << Shown(clean.ending.out);
     const std::string full = dir.Read("work/FILES.BBS");
-    ASSERT_GT(full.size(), scene.oldFilesBbs.size() + 1024) << "the run writes more than one buffer";
+    ASSERT_GT(full.size(), variant.kept.size() + 1024) << "the run writes more than one buffer";
+    ASSERT_EQ(full.compare(0, variant.kept.size(), variant.kept), 0) << Shown(full);
     const size_t skippedLists = Count(clean.ending.out, "Unable to open input file");
 
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
         std::string problem = CommonProblem(run, error, false);
         if (!problem.empty()) return problem;
+        const bool exists = access(dir.At("work/FILES.BBS").c_str(), F_OK) == 0;
         const std::string now = dir.Read("work/FILES.BBS");
         const std::string& out = run.ending.out;
         // Only a host answer "no such file" for FILES.BBS itself lets it be created anew.
         bool created = out.find("Creating FILES.BBS") != std::string::npos;
         bool hostSaidMissing = std::strcmp(run.report.failedOp, "open") == 0 && error.codes.count(2) != 0 &&
                                EndsWith(run.report.detail, "FILES.BBS");
-        if (created && !hostSaidMissing) return "FILES.BBS created anew";
-        const std::string& old = created ? std::string() : scene.oldFilesBbs;
-        if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Shown(now, 200);
-        if (!now.empty() && !EndsWith(now, "\r\n")) return "FILES.BBS ends in a partial line: ..." + Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
-        bool listSkipped = Count(out, "Unable to open input file") > skippedLists;
+        if (created && variant.exists && !hostSaidMissing) return "FILES.BBS created anew";
         bool refused = out.find("Unable to write to FILES.BBS") != std::string::npos ||
                        out.find("Unable to open config file") != std::string::npos;
-        if (refused && now != scene.oldFilesBbs) return "FILES.BBS changed although it was not opened";
-        if (!created && !listSkipped && full.compare(0, now.size(), now) != 0)
-            return "FILES.BBS holds text a run without a fault does not write";
-        if (run.ending.code == 0 && !created && !listSkipped && !refused && now != full)
+        if (refused) {
+            if (exists != variant.exists || (exists && now != variant.oldBytes))
+                return "FILES.BBS changed although it was not opened: " + Shown(now, 200);
+            return "";
+        }
+        const std::string& old = created ? std::string() : variant.kept;
+        if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Shown(now, 200);
+        if (!now.empty() && !EndsWith(now, "\r\n"))
+            return "FILES.BBS ends in a partial line: ..." + Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+        bool listSkipped = Count(out, "Unable to open input file") > skippedLists;
+        bool sameStart = created == !variant.exists;
+        // A failed Ctrl-Z cut is not reported: the new text then follows the old bytes whole.
+        std::string uncut = variant.oldBytes + full.substr(variant.kept.size());
+        bool uncutStart = !created && variant.oldBytes != variant.kept && now.compare(0, variant.oldBytes.size(), variant.oldBytes) == 0;
+        const std::string& expected = uncutStart ? uncut : full;
+        if (sameStart && !listSkipped && expected.compare(0, now.size(), now) != 0)
+            return "FILES.BBS holds text a run without a fault does not write: " + Shown(now, 300);
+        if (run.ending.code == 0 && sameStart && !listSkipped && now != expected)
             return "ended with 0 but FILES.BBS is incomplete";
         return "";
     };
-    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"));
-    ExpectAllCorrect("DESCFIND", figures);
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), variant.settings);
+    ExpectAllCorrect(std::string("DESCFIND ") + variant.name, figures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reliability, DescfindFaultLoop, ::testing::ValuesIn(DescfindVariants),
+                         [](const ::testing::TestParamInfo<DescfindVariant>& info) { return std::string(info.param.name); });
 
 TEST(FaultLoop, UserlistEndsAsDefined) {
     ScratchDir dir;
@@ -237,7 +298,9 @@ TEST(FaultLoop, AtclockStartsTheCommandWhateverFails) {
         if (dir.Read("args") != "/C ECHO HELLO\n") return "the command interpreter got: " + Shown(dir.Read("args"));
         return "";
     };
-    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), FAKETIME_LIB);
+    LoopSettings settings;
+    settings.otherPreload = FAKETIME_LIB;
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), settings);
     ExpectAllCorrect("ATCLOCK", figures);
 }
 

@@ -7,6 +7,10 @@
 //                        close, ftruncate, fstat); default all of them
 //   KV_FAULT_REPORT=path where the counts go (a FaultReport, see fault_report.h)
 //   KV_FAULT_TRACE=path  a line per counted operation, for finding one by hand
+//   KV_FAULT_STICKY=1    every counted operation from the Nth on fails (a disk
+//                        that stays full), not the Nth alone
+//   KV_FAULT_SCOPE=files only regular files count, the standard handles only
+//                        when they are regular files
 //
 // Counted: opens of paths outside /proc, /dev and /sys (directories never),
 // and the other operations on the standard handles 0-2 and on regular files.
@@ -36,6 +40,8 @@ const char* const OpNames[OpCount] = {"open", "read", "write", "lseek", "close",
 struct Settings {
     bool ready;
     uint64_t failAt;
+    bool sticky;
+    bool filesOnly;
     int error;
     bool counts[OpCount];
     FaultReport* report;
@@ -75,6 +81,10 @@ void Setup() {
     const char* at = std::getenv("KV_FAULT_AT");
     settings.failAt = at != nullptr ? std::strtoull(at, nullptr, 10) : 0;
     settings.error = ErrorByName(std::getenv("KV_FAULT_ERRNO"));
+    const char* sticky = std::getenv("KV_FAULT_STICKY");
+    settings.sticky = sticky != nullptr && std::strcmp(sticky, "1") == 0;
+    const char* scope = std::getenv("KV_FAULT_SCOPE");
+    settings.filesOnly = scope != nullptr && std::strcmp(scope, "files") == 0;
     const char* ops = std::getenv("KV_FAULT_OPS");
     for (int op = 0; op < OpCount; ++op)
         settings.counts[op] = ops == nullptr || *ops == 0 || std::strstr(ops, OpNames[op]) != nullptr;
@@ -96,9 +106,9 @@ __attribute__((constructor)) void AtLoad() {
 }
 
 bool CountedHandle(int fd) {
-    if (fd >= 0 && fd <= 2) return true;
-    struct stat info;
     Setup();
+    if (fd >= 0 && fd <= 2 && !settings.filesOnly) return true;
+    struct stat info;
     return syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev != settings.sharedMemory;
 }
 
@@ -120,7 +130,11 @@ bool Fail(Op op, int fd, const char* path) {
                                      : std::snprintf(line, sizeof line, "%llu %s handle %d\n", static_cast<unsigned long long>(n), OpNames[op], fd);
         if (length > 0) syscall(SYS_write, settings.trace, line, static_cast<size_t>(length < 160 ? length : 159));
     }
-    if (n != settings.failAt) return false;
+    if (settings.failAt == 0 || n < settings.failAt || (n > settings.failAt && !settings.sticky)) return false;
+    if (report->failedAt != 0) {  // a later failure of a sticky fault
+        errno = settings.error;
+        return true;
+    }
     report->failedAt = n;
     std::snprintf(report->failedOp, sizeof report->failedOp, "%s", OpNames[op]);
     if (path != nullptr) {
