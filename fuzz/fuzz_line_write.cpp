@@ -1,0 +1,112 @@
+// Writing a line file: CreateForWriting or OpenForAppending on old bytes of
+// any content, then any sequence of items (text, character, number, each in
+// a field of any width), line ends and statement ends, through a buffer of
+// any size, then CloseLineFile. The file must then hold exactly what a
+// literal model writes: the old bytes (appending: cut at the first Ctrl-Z
+// among their last 128 bytes), then each item right-aligned in its field,
+// CR LF for each line end, nothing more and no Ctrl-Z.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "line_file.h"
+
+namespace {
+
+int ContentFd() {
+    static int fd = memfd_create("written", 0);
+    return fd;
+}
+
+std::string Contents() {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(ContentFd(), chunk, sizeof chunk, at)) > 0; at += n) bytes.append(chunk, static_cast<size_t>(n));
+    return bytes;
+}
+
+std::string ModelAppendStart(const std::string& old) {
+    size_t from = old.size() > 128 ? old.size() - 128 : 0;
+    size_t mark = old.find('\x1A', from);
+    return mark == std::string::npos ? old : old.substr(0, mark);
+}
+
+std::string ModelField(const std::string& text, int width) {
+    std::string out;
+    for (int i = static_cast<int>(text.size()); i < width; i++) out += ' ';
+    return out + text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    bool appending = in.ConsumeBool();
+    bool ownBuffer = in.ConsumeBool();
+    uint16_t bufferSize = in.ConsumeIntegralInRange<uint16_t>(1, 2048);
+    std::string old = in.ConsumeRandomLengthString(600);
+    int fd = ContentFd();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, old.data(), old.size(), 0) != static_cast<ssize_t>(old.size())) std::abort();
+
+    TakeIoError();
+    static LineFile file;
+    std::memset(&file, 0, sizeof file);
+    char name[40];
+    std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    BindName(file, Lit(name));
+    std::vector<char> area(bufferSize);
+    if (!ownBuffer) SetBuffer(file, area.data(), bufferSize);
+    if (appending) {
+        OpenForAppending(file);
+    } else {
+        CreateForWriting(file);
+    }
+    ExpectSameNumber("open", PendingIoError, 0);
+
+    std::string model = appending ? ModelAppendStart(old) : "";
+    while (in.remaining_bytes() > 0) {
+        int width = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-3, 300) : 0;
+        switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+            case 0: {
+                std::string text = in.ConsumeRandomLengthString(300);
+                if (text.size() > 255) text.resize(255);
+                std::vector<char> held(text.begin(), text.end());
+                held.push_back(0);
+                WriteText(file, Text{held.data(), static_cast<int>(text.size())}, width);
+                model += ModelField(text, width);
+                break;
+            }
+            case 1: {
+                char c = in.ConsumeIntegral<char>();
+                WriteChar(file, c, width);
+                model += ModelField(std::string(1, c), width);
+                break;
+            }
+            case 2: {
+                int32_t value = in.ConsumeIntegral<int32_t>();
+                WriteNumber(file, value, width);
+                model += ModelField(std::to_string(value), width);
+                break;
+            }
+            case 3:
+                EndLine(file);
+                model += "\r\n";
+                break;
+            default:
+                EndStatement(file);
+                break;
+        }
+        ExpectSameNumber("after an item", PendingIoError, 0);
+    }
+    CloseLineFile(file);
+    ExpectSameNumber("CloseLineFile", PendingIoError, 0);
+    ExpectSame("file contents", Contents(), model);
+    return 0;
+}
