@@ -1,7 +1,7 @@
 // Break and end signals at each phase of each program, in a pseudo-terminal
 // the test opens: Ctrl-C typed as the terminal's interrupt character, or
 // SIGTERM sent to the program. Every case ends with exit code 255 and the
-// terminal as it was; DESCFIND and ATCLOCK show "^C" after a Ctrl-C, USERLIST
+// terminal as it was (SIGHUP too); DESCFIND and ATCLOCK show "^C" after a Ctrl-C, USERLIST
 // nothing; FILES.BBS keeps its old text and holds no partial line. A Ctrl-C
 // while ATCLOCK's command runs reaches the command alone, and ATCLOCK then
 // ends by itself with exit code 0.
@@ -60,22 +60,25 @@ struct BreakCase {
     Program program;
     std::string when;    // the output that shows the phase has begun
     int delayMs;
-    bool ctrlC;          // Ctrl-C typed, else SIGTERM to the program alone
+    int signal;          // 0: Ctrl-C typed; else this signal to the program alone
     int code;            // the exit code expected
     bool caret;          // "^C" shown
 };
 
 const BreakCase Cases[] = {
-    {"DescfindCtrlCInScan", Program::Descfind, "Reading files", 0, true, 255, true},
-    {"DescfindTermInScan", Program::Descfind, "Reading files", 0, false, 255, false},
-    {"DescfindCtrlCInMatching", Program::Descfind, "Lines: 20000", 0, true, 255, true},
-    {"DescfindTermInMatching", Program::Descfind, "Lines: 20000", 0, false, 255, false},
-    {"AtclockCtrlCInWait", Program::Atclock, "\r", 600, true, 255, true},
-    {"AtclockTermInWait", Program::Atclock, "\r", 600, false, 255, false},
-    {"AtclockCtrlCReachesTheCommandAlone", Program::AtclockChild, "COMMAND STARTED", 200, true, 0, false},
-    {"AtclockTermWhileTheCommandRuns", Program::AtclockChild, "COMMAND STARTED", 200, false, 255, false},
-    {"UserlistCtrlCInListing", Program::Userlist, "User 100,", 0, true, 255, false},
-    {"UserlistTermInListing", Program::Userlist, "User 100,", 0, false, 255, false},
+    {"DescfindCtrlCInScan", Program::Descfind, "Reading files", 0, 0, 255, true},
+    {"DescfindTermInScan", Program::Descfind, "Reading files", 0, SIGTERM, 255, false},
+    {"DescfindCtrlCInMatching", Program::Descfind, "Lines: 20000", 0, 0, 255, true},
+    {"DescfindTermInMatching", Program::Descfind, "Lines: 20000", 0, SIGTERM, 255, false},
+    {"AtclockCtrlCInWait", Program::Atclock, "at time 99:99", 400, 0, 255, true},
+    {"AtclockTermInWait", Program::Atclock, "at time 99:99", 400, SIGTERM, 255, false},
+    {"AtclockCtrlCReachesTheCommandAlone", Program::AtclockChild, "COMMAND STARTED", 200, 0, 0, false},
+    {"AtclockTermWhileTheCommandRuns", Program::AtclockChild, "COMMAND STARTED", 200, SIGTERM, 255, false},
+    {"UserlistCtrlCInListing", Program::Userlist, "User 100,", 0, 0, 255, false},
+    {"UserlistTermInListing", Program::Userlist, "User 100,", 0, SIGTERM, 255, false},
+    {"DescfindHangUpInMatching", Program::Descfind, "Lines: 20000", 0, SIGHUP, 255, false},
+    {"AtclockHangUpInWait", Program::Atclock, "at time 99:99", 400, SIGHUP, 255, false},
+    {"UserlistHangUpInListing", Program::Userlist, "User 100,", 0, SIGHUP, 255, false},
 };
 
 void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
@@ -126,10 +129,10 @@ Launch LaunchFor(const BreakCase& c) {
     RunStep step;
     step.when = c.when;
     step.delayMs = c.delayMs;
-    if (c.ctrlC) {
+    if (c.signal == 0) {
         step.send = CtrlC;
     } else {
-        step.signal = SIGTERM;
+        step.signal = c.signal;
     }
     launch.steps = {step};
     return launch;
