@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -273,6 +274,9 @@ std::vector<Case> Cases() {
     }
     return cases;
 }
+
+// Test listings name a case by its name alone.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DescfindRun : public ::testing::TestWithParam<Case> {};
 
