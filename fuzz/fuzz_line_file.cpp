@@ -14,35 +14,9 @@
 
 #include "fuzz_check.h"
 #include "line_file.h"
+#include "line_model.h"
 
 namespace {
-
-constexpr char CR = 0x0D;
-constexpr char LF = 0x0A;
-constexpr char CtrlZ = 0x1A;
-
-struct ModelFile {
-    std::string bytes;
-    size_t next = 0;
-
-    bool AtEnd() const { return next >= bytes.size() || bytes[next] == CtrlZ; }
-
-    std::string ReadLine(int capacity) {
-        std::string line;
-        while (next < bytes.size() && bytes[next] != CR && bytes[next] != CtrlZ &&
-               static_cast<int>(line.size()) < capacity) {
-            line += bytes[next++];
-        }
-        while (next < bytes.size() && bytes[next] != CtrlZ) {
-            char c = bytes[next++];
-            if (c == CR) {
-                if (next < bytes.size() && bytes[next] == LF) next++;
-                break;
-            }
-        }
-        return line;
-    }
-};
 
 // One anonymous in-memory file for the whole run, opened anew by its
 // /proc path for every input so each open starts at offset 0.

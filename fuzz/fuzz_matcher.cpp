@@ -1,6 +1,7 @@
 // The matcher, differentially: the same names and the same list go through
 // MatchList with the name index (the program's way) and with the literal
-// walk over the whole table (the reference); FILES.BBS, the line count,
+// walk over the whole table (the reference), and through a model of the
+// matching written here from its rules; FILES.BBS, the line count,
 // MissingCount and the table afterwards must be the same byte for byte.
 // Names are 8.3 names as the directory search reports them (upper case),
 // half of them taken from the list's own lines so that matches are common.
@@ -15,6 +16,7 @@
 
 #include "fuzz_check.h"
 #include "line_file.h"
+#include "line_model.h"
 #include "match_list.h"
 #include "name_index.h"
 #include "name_table.h"
@@ -122,6 +124,61 @@ Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const
     return outcome;
 }
 
+// The matching as its rules read, on the same names: every non-empty entry
+// is tested against the upper-cased line (its whole text, then its base up
+// to and including the first ".", at the name column by first occurrence);
+// the first entry found for a line is followed by the continuation lines
+// (lines beginning with a blank), the line after them is examined next.
+Outcome Model(const std::vector<std::string>& names, const std::string& listBytes, int nameColumn, int descColumn) {
+    std::vector<std::string> table;
+    for (const std::string& n : names) table.push_back(n.find('.') == std::string::npos ? n + "." : n);
+    int missing = static_cast<int>(table.size());
+    ModelFile list{listBytes, 0};
+    Outcome outcome{"", 0, 0, ""};
+    auto position = [](const std::string& pattern, const std::string& text) -> int {
+        if (pattern.empty()) return 0;
+        size_t at = text.find(pattern);
+        return at == std::string::npos ? 0 : static_cast<int>(at + 1);
+    };
+    bool holding = false;
+    std::string held;
+    while (!((!holding && list.AtEnd()) || missing == 0)) {
+        outcome.lineCount++;
+        std::string current = holding ? held : list.ReadLine(255);
+        holding = false;
+        if (current.empty()) continue;
+        std::string upper = current;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        bool first = true;
+        for (std::string& entry : table) {
+            if (entry.empty()) continue;
+            std::string base = entry.substr(0, entry.find('.') + 1);
+            if (position(entry, upper) != nameColumn && position(base, upper) != nameColumn) continue;
+            missing--;
+            std::string shown = entry.back() == '.' ? entry.substr(0, entry.size() - 1) : entry;
+            while (shown.size() < 13) shown += ' ';
+            std::string line = shown + (static_cast<size_t>(descColumn) <= current.size() ? current.substr(static_cast<size_t>(descColumn - 1)) : "");
+            outcome.filesBbs += line.substr(0, 255) + "\r\n";
+            entry.clear();
+            if (!first) continue;
+            first = false;
+            while (!list.AtEnd()) {
+                std::string next = list.ReadLine(255);
+                if (next.empty() || next[0] != ' ') {
+                    held = next;
+                    holding = true;
+                    break;
+                }
+                outcome.filesBbs += next + "\r\n";
+            }
+        }
+    }
+    outcome.missing = static_cast<uint16_t>(missing);
+    for (const std::string& entry : table) outcome.table += entry + "|";
+    return outcome;
+}
+
 // Progress texts go to the console; here the console is the null device.
 void QuietConsole() {
     static bool done = false;
@@ -170,5 +227,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectSameNumber("line count", indexed.lineCount, literal.lineCount);
     ExpectSameNumber("MissingCount", indexed.missing, literal.missing);
     ExpectSame("NameTable afterwards", indexed.table, literal.table);
+    Outcome model = Model(names, listBytes, nameColumn, descColumn);
+    ExpectSame("FILES.BBS (table walk against the model)", literal.filesBbs, model.filesBbs);
+    ExpectSameNumber("line count (model)", literal.lineCount, model.lineCount);
+    ExpectSameNumber("MissingCount (model)", literal.missing, model.missing);
+    ExpectSame("NameTable afterwards (model)", literal.table, model.table);
     return 0;
 }
