@@ -62,6 +62,27 @@ void FillBuffer(LineFile& file) {
     file.end = delivered;
 }
 
+// Named disk files keep whole lines: the bytes DOS took after the last line
+// end are counted, so a failed write or an error stop can cut them back.
+bool KeepsWholeLines(const LineFile& file) { return file.kind == OutputKind::DiskFile && file.nameLength != 0; }
+
+void CountWritten(LineFile& file, const char* bytes, uint16_t taken) {
+    int i = taken;
+    while (i > 0 && bytes[i - 1] != LineFeed) --i;
+    file.unfinishedLine = i > 0 ? static_cast<uint32_t>(taken - i) : file.unfinishedLine + taken;
+}
+
+// Cuts the file back to its last line end; failures are not reported.
+void CutUnfinishedLine(LineFile& file) {
+    if (!KeepsWholeLines(file) || file.unfinishedLine == 0) return;
+    uint32_t at = 0;
+    uint16_t taken = 0;
+    if (DosSeek(file.handle, -static_cast<int32_t>(file.unfinishedLine), SeekFrom::Current, at) == 0) {
+        DosWrite(file.handle, file.ownBuffer, 0, taken);
+    }
+    file.unfinishedLine = 0;
+}
+
 // The writing transfer: passes the waiting bytes on and empties the buffer.
 // Returns the failure code (0 when all went well); the caller decides whether
 // it becomes the pending code.
@@ -75,9 +96,10 @@ uint16_t PassOnWaiting(LineFile& file) {
     }
     uint16_t taken = 0;
     uint16_t code = DosWrite(file.handle, BufferOf(file), count, taken);
-    if (code != 0) return code;
-    if (file.kind == OutputKind::DiskFile && taken < count) return ShortWriteCode;
-    return 0;
+    if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
+    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ShortWriteCode;
+    if (code != 0) CutUnfinishedLine(file);
+    return code;
 }
 
 void FlushBuffer(LineFile& file) {
@@ -262,30 +284,39 @@ OutputKind KindOf(const LineFile& file) {
 
 // Appending to a disk file: a Ctrl-Z among the last 128 bytes cuts the file
 // there, so new text follows the old text and not its end mark. Failures
-// here are not reported.
-void CutAtCtrlZ(LineFile& file) {
+// here are not reported. Returns whether the file pointer is known to stand
+// at the end of the text, where writing starts.
+bool CutAtCtrlZ(LineFile& file) {
     uint32_t size = 0;
     uint32_t at = 0;
-    if (DosSeek(file.handle, 0, SeekFrom::End, size) != 0) return;
+    if (DosSeek(file.handle, 0, SeekFrom::End, size) != 0) return false;
     uint32_t from = size > CtrlZWindow ? size - CtrlZWindow : 0;
-    if (DosSeek(file.handle, static_cast<int32_t>(from), SeekFrom::Start, at) != 0) return;
+    if (DosSeek(file.handle, static_cast<int32_t>(from), SeekFrom::Start, at) != 0) return true;
     uint16_t got = 0;
-    if (DosRead(file.handle, file.ownBuffer, CtrlZWindow, got) != 0) got = 0;
+    if (DosRead(file.handle, file.ownBuffer, CtrlZWindow, got) != 0 || got != size - from) return false;
     const void* mark = std::memchr(file.ownBuffer, CtrlZ, got);
-    if (mark == nullptr) {
-        DosSeek(file.handle, 0, SeekFrom::End, at);
-        return;
-    }
+    if (mark == nullptr) return true;
     uint32_t cut = from + static_cast<uint32_t>(static_cast<const char*>(mark) - file.ownBuffer);
-    if (DosSeek(file.handle, static_cast<int32_t>(cut), SeekFrom::Start, at) != 0) return;
+    if (DosSeek(file.handle, static_cast<int32_t>(cut), SeekFrom::Start, at) != 0) return true;
     uint16_t taken = 0;
-    DosWrite(file.handle, file.ownBuffer, 0, taken);
+    DosWrite(file.handle, file.ownBuffer, 0, taken);  // at the cut, the new end, even if this failed
+    return true;
+}
+
+// Writing from anywhere but the end would overwrite the old text, so a
+// failed move to the end is tried once more.
+void MoveToEnd(LineFile& file) {
+    uint32_t at = 0;
+    if (DosSeek(file.handle, 0, SeekFrom::End, at) != 0) DosSeek(file.handle, 0, SeekFrom::End, at);
 }
 
 void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
-    if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile) CutAtCtrlZ(file);
+    file.unfinishedLine = 0;
+    if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
+        MoveToEnd(file);
+    }
     file.state = FileState::OpenForWriting;
     Register(file);
 }
@@ -419,7 +450,8 @@ void CloseLineFile(LineFile& file) {
 void WriteOutOpenFiles() {
     for (int i = 0; i < OpenOutputCapacity; ++i) {
         LineFile* file = openOutputs[i];
-        if (file != nullptr && file->state == FileState::OpenForWriting) PassOnWaiting(*file);
+        if (file == nullptr || file->state != FileState::OpenForWriting || file->kind == OutputKind::Screen) continue;
+        PassOnWaiting(*file);
     }
 }
 

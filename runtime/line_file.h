@@ -39,6 +39,7 @@ struct LineFile {
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
     char ownBuffer[LineFileOwnBufferSize];
+    uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
 };
 
 // The two standard files: standard input on handle 0, standard output on 1.
@@ -70,8 +71,10 @@ void EndLine(LineFile& file);
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 
-// Writes out the waiting bytes of every open output file, ignoring failures
-// and the pending code; used by the error stop so files hold whole lines.
+// Writes out the waiting bytes of every open output file except the screen,
+// ignoring failures and the pending code; used by the error stop (and a
+// break) so files hold whole lines. A write of a named disk file that fails
+// cuts the file back to its last line end, so it never ends in half a line.
 void WriteOutOpenFiles();
 
 // Checked forms: the operation, then the automatic check in the caller.

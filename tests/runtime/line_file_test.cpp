@@ -300,20 +300,22 @@ TEST_F(LineFileTest, ReadOnlyFileIsRefusedForAppendingEvenToRoot) {
 // write only so many bytes (a file size limit) or the file lies on a tiny
 // file system of its own (one page of 4096 bytes) that can be mounted only
 // where the host allows a private mount; otherwise that case is passed over.
+// The text is lines of 10 bytes; after the failed write the file is cut back
+// to its last line end, so it never ends in half a line.
 enum class FullBy { SizeLimit, SmallDisk };
 struct ShortWriteCase {
     const char* what;
     FullBy fullBy;
     int limit;
-    int written;     // bytes written before the close
+    int lines;       // lines of 10 bytes written before the close
     int code;        // pending code after the close
     int fileBytes;   // what the file then holds
 };
 const ShortWriteCase shortWriteCases[] = {
-    {"write of a full buffer crosses the size limit", FullBy::SizeLimit, 200, 300, 101, 200},
-    {"the close's write crosses the size limit", FullBy::SizeLimit, 140, 150, 101, 140},
-    {"everything fits under the size limit", FullBy::SizeLimit, 400, 300, 0, 300},
-    {"a full buffer finds the disk full", FullBy::SmallDisk, 4096, 5000, 101, 4096},
+    {"write of a full buffer crosses the size limit", FullBy::SizeLimit, 205, 30, 101, 200},
+    {"the close's write crosses the size limit", FullBy::SizeLimit, 145, 15, 101, 140},
+    {"everything fits under the size limit", FullBy::SizeLimit, 400, 30, 0, 300},
+    {"a full buffer finds the disk full", FullBy::SmallDisk, 4096, 500, 101, 4090},
 };
 
 constexpr int Skipped = 77;
@@ -336,7 +338,10 @@ constexpr int WrongSize = 250;
     LineFile file{};
     BindName(file, T(name));
     CreateForWriting(file);
-    WriteText(file, T(std::string(static_cast<size_t>(c.written), 'w')));
+    for (int i = 0; i < c.lines; ++i) {
+        WriteText(file, Lit("abcdefgh"));
+        EndLine(file);
+    }
     CloseLineFile(file);
     struct stat status {};
     stat(name.c_str(), &status);
