@@ -1,5 +1,6 @@
 #include "name_index.h"
 
+#include <bit>
 #include <cstring>
 
 #include "name_tests.h"
@@ -15,24 +16,97 @@ struct Bucket {
     uint16_t last;
 };
 
-uint16_t Slots[SlotCount];  // bucket number, 0 for a free slot
+// A slot keeps the upper half of its key's hash beside the bucket number,
+// so a probe that meets another key rarely has to look at the bucket.
+struct Slot {
+    uint16_t bucket;  // 0 for a free slot
+    uint16_t check;
+};
+
+Slot Slots[SlotCount];
+
+// One bit per value of the low 16 bits of a key's hash, set for every base:
+// most list lines name no entry, and this 8192-byte table, small enough to
+// stay in the fastest cache, turns them away before the slots are touched.
+constexpr uint32_t KeyBitCount = 65536;
+uint8_t KeyBits[KeyBitCount / 8];
+
+void SetKeyBit(uint32_t hash) {
+    uint32_t bit = hash & (KeyBitCount - 1);
+    KeyBits[bit >> 3] = static_cast<uint8_t>(KeyBits[bit >> 3] | (1u << (bit & 7)));
+}
+
+bool KeyBitSet(uint32_t hash) {
+    uint32_t bit = hash & (KeyBitCount - 1);
+    return (KeyBits[bit >> 3] >> (bit & 7)) & 1u;
+}
 Bucket Buckets[NameTableSize + 1];
 uint16_t NextInBucket[NameTableSize + 1];
 int BucketCount;
 
-uint32_t HashOf(Text key) {
-    uint32_t hash = 2166136261u;
-    for (int i = 0; i < key.length; ++i) {
-        hash ^= static_cast<uint8_t>(key.data[i]);
-        hash *= 16777619u;
-    }
-    return hash;
+// A key (at most 12 characters) is handled as two 64-bit words of its bytes,
+// the first character in the lowest byte, zero bytes behind the key: the
+// line's text is looked at eight characters at a time.
+constexpr int KeyRoom = 16;
+static_assert(std::endian::native == std::endian::little, "the first character is the lowest byte");
+constexpr uint64_t OnesEach = 0x0101010101010101ull;
+constexpr uint64_t HighBitEach = 0x8080808080808080ull;
+
+uint32_t KeyHash(uint64_t low, uint64_t high, int length) {
+    uint64_t h = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ static_cast<uint64_t>(length);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
+}
+
+// The high bit of every byte that is ".", exact up to the first of them.
+uint64_t DotBytes(uint64_t w) {
+    uint64_t x = w ^ (OnesEach * '.');
+    return (x - OnesEach) & ~x & HighBitEach;
+}
+
+// The key's length: up to and including the first "." among the first 12
+// characters, or 0 when there is none.
+int KeyLength(uint64_t low, uint64_t high) {
+    uint64_t dots = DotBytes(low);
+    if (dots != 0) return __builtin_ctzll(dots) / 8 + 1;
+    dots = DotBytes(high) & 0xFFFFFFFFull;  // characters 9 to 12
+    if (dots != 0) return __builtin_ctzll(dots) / 8 + 9;
+    return 0;
+}
+
+// UpperChar on every byte: a-z less 20h, all other bytes unchanged.
+uint64_t UpperWord(uint64_t w) {
+    uint64_t seven = w & ~HighBitEach;
+    uint64_t fromA = seven + OnesEach * (0x80 - 'a');      // high bit: at least 'a'
+    uint64_t pastZ = seven + OnesEach * (0x80 - 'z' - 1);  // high bit: beyond 'z'
+    uint64_t lower = fromA & ~pastZ & ~w & HighBitEach;
+    return w - (lower >> 2);
+}
+
+// A mask of the lowest n bytes (none for n <= 0, all for n >= 8).
+uint64_t LowBytes(int n) {
+    if (n <= 0) return 0;
+    if (n >= 8) return ~0ull;
+    return (1ull << (8 * n)) - 1;
+}
+
+uint32_t HashOfBase(Text base) {
+    char padded[KeyRoom] = {};
+    std::memcpy(padded, base.data, static_cast<size_t>(base.length));
+    uint64_t low, high;
+    std::memcpy(&low, padded, 8);
+    std::memcpy(&high, padded + 8, 8);
+    return KeyHash(low, high, base.length);
 }
 
 // The slot that holds the key's bucket, or the free slot where it belongs.
-uint32_t SlotOf(Text key) {
-    uint32_t slot = HashOf(key) & SlotMask;
-    while (Slots[slot] != 0 && !SameText(Buckets[Slots[slot]].base.View(), key)) slot = (slot + 1) & SlotMask;
+uint32_t SlotOf(Text key, uint32_t hash) {
+    uint16_t check = static_cast<uint16_t>(hash >> 16);
+    uint32_t slot = hash & SlotMask;
+    while (Slots[slot].bucket != 0 &&
+           (Slots[slot].check != check || !SameText(Buckets[Slots[slot].bucket].base.View(), key)))
+        slot = (slot + 1) & SlotMask;
     return slot;
 }
 
@@ -44,16 +118,18 @@ Text BaseOf(const Name& name) {
 void AddToIndex(int entry) {
     Text base = BaseOf(NameTable[entry]);
     if (base.length == 0) return;  // no "." : cannot happen for a stored name
-    uint32_t slot = SlotOf(base);
+    uint32_t hash = HashOfBase(base);
+    uint32_t slot = SlotOf(base, hash);
     NextInBucket[entry] = 0;
-    if (Slots[slot] == 0) {
-        Slots[slot] = static_cast<uint16_t>(++BucketCount);
+    if (Slots[slot].bucket == 0) {
+        SetKeyBit(hash);
+        Slots[slot] = Slot{static_cast<uint16_t>(++BucketCount), static_cast<uint16_t>(hash >> 16)};
         Bucket& fresh = Buckets[BucketCount];
         Assign(fresh.base, base);
         fresh.first = fresh.last = static_cast<uint16_t>(entry);
         return;
     }
-    Bucket& bucket = Buckets[Slots[slot]];
+    Bucket& bucket = Buckets[Slots[slot].bucket];
     NextInBucket[bucket.last] = static_cast<uint16_t>(entry);
     bucket.last = static_cast<uint16_t>(entry);
 }
@@ -62,6 +138,7 @@ void AddToIndex(int entry) {
 
 void BuildNameIndex() {
     std::memset(Slots, 0, sizeof Slots);
+    std::memset(KeyBits, 0, sizeof KeyBits);
     BucketCount = 0;
     for (int i = 1; i <= NameCount; ++i) {
         if (NameTable[i].Length() != 0) AddToIndex(i);
@@ -69,14 +146,29 @@ void BuildNameIndex() {
 }
 
 int CandidateBucket(Text line, uint8_t nameColumn) {
-    char key[NameCapacity];
-    int length = 0;
-    for (int p = nameColumn - 1; p < line.length && length < NameCapacity; ++p) {
-        char c = UpperChar(line.data[p]);
-        key[length++] = c;
-        if (c == '.') return Slots[SlotOf(Text{key, length})];
+    int room = line.length - (nameColumn - 1);
+    if (room <= 0) return 0;
+    const char* start = line.data + nameColumn - 1;
+    uint64_t low, high;
+    if (room >= KeyRoom) {
+        std::memcpy(&low, start, 8);
+        std::memcpy(&high, start + 8, 8);
+    } else {  // near the end of the line: what lies beyond it counts as zero bytes
+        char padded[KeyRoom] = {};
+        std::memcpy(padded, start, static_cast<size_t>(room));
+        std::memcpy(&low, padded, 8);
+        std::memcpy(&high, padded + 8, 8);
     }
-    return 0;  // no "." within the longest possible base
+    int length = KeyLength(low, high);
+    if (length == 0) return 0;
+    low = UpperWord(low) & LowBytes(length);
+    high = UpperWord(high) & LowBytes(length - 8);
+    uint32_t hash = KeyHash(low, high, length);
+    if (!KeyBitSet(hash)) return 0;
+    char key[KeyRoom];
+    std::memcpy(key, &low, 8);
+    std::memcpy(key + 8, &high, 8);
+    return Slots[SlotOf(Text{key, length}, hash)].bucket;
 }
 
 int IndexedMatches(int bucket, Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]) {

@@ -9,7 +9,8 @@
 // after the name column, or with a key that is no base, has no candidates.
 // Every stored name holds a "." (StoreName gives one to names without).
 //
-// Fixed static memory: 8192 hash slots, one bucket and one link per entry.
+// Fixed static memory: 8192 hash slots, a 65536-bit filter in front of them,
+// one bucket and one link per entry.
 #pragma once
 
 #include <cstdint>
