@@ -23,8 +23,8 @@ bool SameIgnoringCase(const char* a, const char* b, int length) {
 uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
     int length = dosName.length < 0 ? 0 : dosName.length;
     const char* name = dosName.data;
-    if (const void* nul = std::memchr(name, '\0', static_cast<size_t>(length)))
-        length = static_cast<int>(static_cast<const char*>(nul) - name);
+    const void* nul = length > 0 ? std::memchr(name, '\0', static_cast<size_t>(length)) : nullptr;
+    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - name);
     int used = 0;
     if (length >= 2 && name[1] == ':') {
         char letter = UpperChar(name[0]);

@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -23,8 +24,8 @@ bool terminalChanged = false;  // the program's mode is set on it now
 termios startTerminal;
 
 // The signals the layer takes over, with their dispositions at start.
-constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE,
-                                SIGQUIT, SIGSEGV, SIGBUS, SIGILL, SIGABRT};
+constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT,
+                                SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTSTP};
 constexpr int takenCount = sizeof(takenSignals) / sizeof(takenSignals[0]);
 struct sigaction startActions[takenCount];
 
@@ -51,6 +52,24 @@ void OnDivideFault(int, siginfo_t* info, void*) {
     StopWithError(200, PlaceOf(info->si_addr));
 }
 
+// Ctrl-Z: the shell gets its terminal back while the program is stopped,
+// and the program its own mode when it goes on (unless a child has it now).
+void OnSuspend(int) {
+    int saved = errno;
+    RestorePlatform();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // the handler blocks it
+    raise(SIGTSTP);
+    // Stopped here until continued (an orphaned job is not stopped at all).
+    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    signal(SIGTSTP, OnSuspend);
+    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    errno = saved;
+}
+
 // Other fatal signals: terminal back, then the signal's own default action.
 void OnFatal(int sig) {
     RestorePlatform();
@@ -65,7 +84,7 @@ bool IgnoredAtStart(int sig) {
 }
 
 // A signal the program was started with ignored (nohup, a background job)
-// stays ignored, as every Unix program leaves it.
+// stays ignored, as Unix programs leave it.
 void Take(int sig, void (*handler)(int)) {
     if (sig != SIGPIPE && IgnoredAtStart(sig)) return;
     struct sigaction action {};
@@ -86,6 +105,7 @@ void TakeSignals() {
     Take(SIGBUS, OnFatal);
     Take(SIGILL, OnFatal);
     Take(SIGABRT, OnFatal);
+    if (PlatformUse == ConsoleUse::Screen) Take(SIGTSTP, OnSuspend);
     struct sigaction fault {};
     fault.sa_sigaction = OnDivideFault;
     sigemptyset(&fault.sa_mask);
