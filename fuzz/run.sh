@@ -28,7 +28,10 @@ while read -r target; do
   [ -d "$root/fuzz/seeds/$target" ] && seeds+=("$root/fuzz/seeds/$target")
   extra=()
   case $target in
-    fuzz_line_file|fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=16384) ;;
+    # The real lists as seeds, cut to a size that keeps the runs quick (the
+    # matcher walks every name for every line, twice).
+    fuzz_line_file) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=16384) ;;
+    fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=4096) ;;
   esac
   log=$build/findings/$target.log
   "$build/fuzz/$target" "$corpus" "${seeds[@]}" "${extra[@]}" -max_total_time="$seconds" \
