@@ -44,7 +44,8 @@ template <int N>
 inline void Assign(BoundedString<N>& target, Text source) {
     int n = source.length < N ? source.length : N;
     if (n < 0) n = 0;
-    std::memmove(target.chars, source.data, static_cast<size_t>(n));
+    // An empty view may carry no data pointer at all.
+    if (n > 0) std::memmove(target.chars, source.data, static_cast<size_t>(n));
     target.length = static_cast<uint8_t>(n);
 }
 
