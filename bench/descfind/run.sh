@@ -3,7 +3,7 @@
 # in a download directory, one file list of 1,000,000 lines in which some
 # names are still missing at its end (so the whole list is read). Then the
 # real file lists of the shared data, and the matcher benchmark when built.
-# Wall time is the best of three runs, peak memory from /usr/bin/time.
+# Wall time is the best of five runs, peak memory from /usr/bin/time.
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,10 +17,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 now() { date +%s.%N; }
-# best_of label command...: prints the best wall time of three runs in seconds
+# best_of label command...: prints the best wall time of five runs in seconds
 best_of() {
   local best=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     rm -f FILES.BBS
     local start end
     start=$(now)
@@ -30,19 +30,24 @@ best_of() {
   done
   echo "$best"
 }
-peak_kb() { /usr/bin/time -f "%M" -o "$scratch/peak" "$@" </dev/null >/dev/null; rm -f FILES.BBS; cat "$scratch/peak"; }
+# usage: peak KB and processor seconds (user + system) of one run
+usage() { /usr/bin/time -f "%M %U %S" -o "$scratch/usage" "$@" </dev/null >/dev/null; rm -f FILES.BBS; cat "$scratch/usage"; }
 
 compare() {  # label list-files...
   local label=$1
   shift
   cat "$@" >/dev/null  # both read from the page cache
-  local t_desc t_wc m_desc m_wc
+  local t_desc t_wc u_desc u_wc
   t_desc=$(best_of ./descfind 'dl/*.*')
   t_wc=$(best_of wc -l "$@")
-  m_desc=$(peak_kb ./descfind 'dl/*.*')
-  m_wc=$(peak_kb wc -l "$@")
-  awk -v l="$label" -v d="$t_desc" -v w="$t_wc" -v md="$m_desc" -v mw="$m_wc" 'BEGIN {
-    printf "%s\n  descfind %.3f s, peak %d KB\n  wc -l    %.3f s, peak %d KB\n  ratio    %.2f x wc -l\n", l, d, md, w, mw, d / w }'
+  u_desc=$(usage ./descfind 'dl/*.*')
+  u_wc=$(usage wc -l "$@")
+  awk -v l="$label" -v d="$t_desc" -v w="$t_wc" -v ud="$u_desc" -v uw="$u_wc" 'BEGIN {
+    split(ud, a, " "); split(uw, b, " "); cd = a[2] + a[3]; cw = b[2] + b[3]
+    printf "%s\n", l
+    printf "  descfind %.3f s wall, %.2f s processor, peak %d KB\n", d, cd, a[1]
+    printf "  wc -l    %.3f s wall, %.2f s processor, peak %d KB\n", w, cw, b[1]
+    printf "  ratio    %.2f x wc -l (wall)\n", d / w }'
 }
 
 # ---- generated: 4000 names, 1,000,000 list lines ------------------------------

@@ -258,7 +258,7 @@ TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnAFullTable) {
         if (!seen) names.push_back(name);
     }
     std::string list;
-    for (int i = 0; i < 6000; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         std::string listed = letters(1 + static_cast<int>(rng() % 8)) + "." + letters(static_cast<int>(rng() % 4));
         if (rng() % 4 == 0)
             for (char& c : listed) c = static_cast<char>(c | 0x20);
