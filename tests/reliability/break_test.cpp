@@ -46,14 +46,15 @@ struct Scene {
     Scene() {
         MakeDescfindScene(dir, 400, 10);
         WriteBigList(dir, 300000, 400);
-        dir.Write("bin/descfind.cfg", "BIG.LST 1 14\r\n");
         MakeUserFile(dir, 20000);
         recorder = MakeRecorder(dir, 3);
     }
 };
 Scene* scene = nullptr;
 
-enum class Program { Descfind, Atclock, AtclockChild, Userlist };
+// DescfindFromTerminal reads its list from standard input, the terminal: a
+// configuration line of blanks names the empty path.
+enum class Program { Descfind, DescfindFromTerminal, Atclock, AtclockChild, Userlist };
 
 struct BreakCase {
     const char* name;
@@ -77,6 +78,8 @@ const BreakCase Cases[] = {
     {"UserlistCtrlCInListing", Program::Userlist, "User 100,", 0, 0, 255, false},
     {"UserlistTermInListing", Program::Userlist, "User 100,", 0, SIGTERM, 255, false},
     {"DescfindHangUpInMatching", Program::Descfind, "Lines: 20000", 0, SIGHUP, 255, false},
+    {"DescfindCtrlCWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", 300, 0, 255, true},
+    {"DescfindTermWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", 300, SIGTERM, 255, false},
     {"AtclockHangUpInWait", Program::Atclock, "at time 99:99", 400, SIGHUP, 255, false},
     {"UserlistHangUpInListing", Program::Userlist, "User 100,", 0, SIGHUP, 255, false},
 };
@@ -100,6 +103,8 @@ Launch LaunchFor(const BreakCase& c) {
     const ScratchDir& dir = scene->dir;
     switch (c.program) {
         case Program::Descfind:
+        case Program::DescfindFromTerminal:
+            dir.Write("bin/descfind.cfg", c.program == Program::Descfind ? "BIG.LST 1 14\r\n" : "   \r\n");
             dir.Write("work/FILES.BBS", scene->oldFilesBbs);
             launch.program = DESCFIND_BIN;
             launch.argv0 = dir.At("bin/descfind");
@@ -155,7 +160,7 @@ TEST_P(BreakTest, EndsAsABreak) {
     } else {
         EXPECT_EQ(caret, std::string::npos) << shown;
     }
-    if (c.program == Program::Descfind) {
+    if (c.program == Program::Descfind || c.program == Program::DescfindFromTerminal) {
         std::string now = scene->dir.Read("work/FILES.BBS");
         EXPECT_EQ(now.compare(0, scene->oldFilesBbs.size(), scene->oldFilesBbs), 0) << "old text lost";
         EXPECT_TRUE(now.size() >= 2 && now.compare(now.size() - 2, 2, "\r\n") == 0)
