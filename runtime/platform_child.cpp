@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform_internal.h"
@@ -56,6 +57,20 @@ void SplitTail(Text tail, char* storage, char** argv, char* path) {
     _exit(127);
 }
 
+// Waits for the child's end. An end signal for the program does not wait for
+// it: the child gets the same signal and the program ends at once.
+void WaitForChild(pid_t child) {
+    int status;
+    while (true) {
+        int end = TerminatePending;
+        if (end != 0) {
+            kill(child, end);
+            TakePendingSignals();
+        }
+        if (waitpid(child, &status, 0) >= 0 || errno != EINTR) return;
+    }
+}
+
 }  // namespace
 
 void SwapVectors() {
@@ -98,8 +113,6 @@ void RunChild(Text path, Text commandTail) {
     while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
     close(report[0]);
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
+    WaitForChild(child);
 }

@@ -138,7 +138,9 @@ uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& t
                                            : WriteAllBytes(handle, text, count, done);
     taken = static_cast<uint16_t>(done);
     if (failure == 0) return 0;
-    if ((failure == ENOSPC || failure == EDQUOT) && !IsCharacterDevice(handle)) return 0;  // a full disk: short count
+    // A disk file that cannot grow (full disk, quota, file size limit): a short count.
+    bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG;
+    if (full && !IsCharacterDevice(handle)) return 0;
     return DosCodeFromErrno(failure);
 }
 

@@ -12,14 +12,21 @@ constexpr int HostPathMax = 4096;
 
 // ---- start state (platform_start.cpp) ----
 extern ConsoleUse PlatformUse;
-// Set by the signal handlers, taken at the safe points of screen programs.
+// Set by the signal handlers, taken at the safe points of screen programs
+// (TerminatePending holds the end signal's number).
 extern volatile sig_atomic_t BreakPending;
 extern volatile sig_atomic_t TerminatePending;
+// Screen programs: readable when a signal has become pending, so a blocking
+// wait on standard input can watch it as well and never miss one; -1 when
+// there is none. Drain it with DrainWakeups.
+extern int WakeupFd;
+void DrainWakeups();
 // True while the child program has the console (between the two swaps).
 extern bool ConsoleSwapped;
 
 // Screen programs: a pending break writes "^C" CR LF and ends with 255; a
-// pending end signal ends with 255 silently. Returns when nothing is pending.
+// pending end signal ends with 255 silently; both write out the open output
+// files first, so they hold whole lines. Returns when nothing is pending.
 void TakePendingSignals();
 // Puts the terminal into the program's mode again (after a swap).
 void EnterProgramTerminalMode();

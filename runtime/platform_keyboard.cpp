@@ -33,14 +33,20 @@ char Pop() {
 // program must take are taken here.
 bool ReadByte(int waitMs, char& byte) {
     while (!inputEnded) {
-        pollfd ready{STDIN_FILENO, POLLIN, 0};
-        int n = poll(&ready, 1, waitMs);
+        // The wake-up pipe ends a wait without limit when a signal is pending.
+        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeupFd, POLLIN, 0}};
+        int n = poll(ready, waitMs < 0 && WakeupFd >= 0 ? 2 : 1, waitMs);
         if (n < 0 && errno == EINTR) {
             if (waitMs < 0) TakePendingSignals();
             continue;
         }
         if (n == 0) return false;
-        if (n < 0 || (ready.revents & POLLNVAL)) {
+        if (waitMs < 0 && ready[1].revents != 0) {
+            DrainWakeups();
+            TakePendingSignals();
+            if (ready[0].revents == 0) continue;
+        }
+        if (n < 0 || (ready[0].revents & POLLNVAL)) {
             inputEnded = true;
             break;
         }

@@ -1,5 +1,6 @@
 // Start and end of a program: the terminal mode, the break, end and fault
 // signals, and the way out that puts the terminal back.
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,16 +9,41 @@
 #include <ctime>
 
 #include "io_error.h"
+#include "line_file.h"
 #include "platform_internal.h"
 
 ConsoleUse PlatformUse = ConsoleUse::Plain;
 volatile sig_atomic_t BreakPending = 0;
 volatile sig_atomic_t TerminatePending = 0;
 bool ConsoleSwapped = false;
+int WakeupFd = -1;
 
 void RecordArguments(int argc, char** argv);  // platform_args.cpp
 
 namespace {
+
+int wakeupWriteFd = -1;
+
+// From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
+// already wakes).
+void WakeUp() {
+    if (wakeupWriteFd < 0) return;
+    int saved = errno;
+    if (write(wakeupWriteFd, "!", 1) < 0) errno = saved;
+    errno = saved;
+}
+
+void OpenWakeupPipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // Above DOS's standard handles 0 to 4, which belong to the program.
+    WakeupFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
+    wakeupWriteFd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
+    close(ends[0]);
+    close(ends[1]);
+    if (WakeupFd >= 0) fcntl(WakeupFd, F_SETFL, O_NONBLOCK);
+    if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
+}
 
 bool terminalSaved = false;    // stdin is a terminal and its settings are kept
 bool terminalChanged = false;  // the program's mode is set on it now
@@ -32,15 +58,17 @@ struct sigaction startActions[takenCount];
 void OnBreak(int) {
     if (PlatformUse == ConsoleUse::Screen) {
         BreakPending = 1;
+        WakeUp();
         return;
     }
     RestorePlatform();
     _exit(255);
 }
 
-void OnTerminate(int) {
+void OnTerminate(int sig) {
     if (PlatformUse == ConsoleUse::Screen) {
-        TerminatePending = 1;
+        TerminatePending = sig;
+        WakeUp();
         return;
     }
     RestorePlatform();
@@ -141,6 +169,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
     PlatformUse = use;
     tzset();
     RecordArguments(argc, argv);
+    if (use == ConsoleUse::Screen) OpenWakeupPipe();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0) terminalSaved = true;
     TakeSignals();
     atexit(AtProcessEnd);
@@ -153,6 +182,12 @@ void RestorePlatform() {
     RestoreStartTerminal();
 }
 
+void DrainWakeups() {
+    char bytes[64];
+    while (WakeupFd >= 0 && read(WakeupFd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 void TakePendingSignals() {
     if (PlatformUse != ConsoleUse::Screen) return;
     if (BreakPending) {
@@ -160,9 +195,13 @@ void TakePendingSignals() {
         DropReadAhead();
         if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
         ScreenWrite("^C\r\n", 4);
+        WriteOutOpenFiles();
         HostExit(255);
     }
-    if (TerminatePending) HostExit(255);
+    if (TerminatePending) {
+        WriteOutOpenFiles();
+        HostExit(255);
+    }
 }
 
 void HostExit(uint8_t exitCode) {
