@@ -24,6 +24,9 @@ struct Slot {
 };
 
 Slot Slots[SlotCount];
+Bucket Buckets[NameTableSize + 1];
+uint16_t NextInBucket[NameTableSize + 1];
+int BucketCount;
 
 // One bit per value of the low 16 bits of a key's hash, set for every base:
 // most list lines name no entry, and this 8192-byte table, small enough to
@@ -40,9 +43,6 @@ bool KeyBitSet(uint32_t hash) {
     uint32_t bit = hash & (KeyBitCount - 1);
     return (KeyBits[bit >> 3] >> (bit & 7)) & 1u;
 }
-Bucket Buckets[NameTableSize + 1];
-uint16_t NextInBucket[NameTableSize + 1];
-int BucketCount;
 
 // A key (at most 12 characters) is handled as two 64-bit words of its bytes,
 // the first character in the lowest byte, zero bytes behind the key: the
