@@ -3,6 +3,27 @@
 // operating system. Services answer with DOS error codes (0 = success);
 // names handed in are DOS names, translated here (\ to /, DOSDRIVE_X for a
 // drive letter, case-insensitive lookup of each path component).
+//
+// Host choices where DOS has no counterpart:
+// - Files opened here get descriptors above 4 and are not inherited by a
+//   child (close-on-exec); a child inherits standard input, output, error.
+// - A directory opened as a file is refused with 5; a seek on a pipe or
+//   terminal succeeds at position 0, as on a DOS device.
+// - A disk file that cannot grow (ENOSPC, EDQUOT, EFBIG) takes a short
+//   count; the same on a character device is a write fault (160). Host
+//   errors without a DOS equivalent become 162 (general failure).
+// - Directory search sees regular files and directories only; 8.3 names may
+//   hold bytes above 7Fh, as in DOS. Host names are read with a fixed buffer.
+// - Attribute 07h is the terminal's own colours (SGR 0); other attributes are
+//   explicit colours, bright foregrounds as 90-97.
+// - SIGINT, SIGHUP, SIGQUIT and SIGTSTP ignored at start stay ignored. Ctrl-Z
+//   gives the terminal settings back while the program is stopped. SIGQUIT,
+//   SIGSEGV, SIGBUS, SIGILL and SIGABRT restore the terminal and then act as
+//   usual. A break or end signal writes out the open output files first.
+// - An end signal while a child runs is passed on to the child and ends the
+//   program at once, without waiting for the child.
+// - Read key on an input that has ended waits for a signal (no key comes).
+// - A child's command tail splits at codes 0-32, like the program's own.
 #pragma once
 
 #include <cstdint>
