@@ -296,9 +296,18 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
     }
     RunOptions options;
     options.workDir = dir.path;
-    options.argv0 = dir.At(c.program);
-    options.input = c.input;
-    RunResult r = RunProgram(DESCFIND_BIN, c.args, options);
+    RunResult r;
+    if (c.input.empty()) {
+        options.argv0 = dir.At(c.program);
+        r = RunProgram(DESCFIND_BIN, c.args, options);
+    } else {
+        // A key must be waiting from the very start: standard input is a
+        // file holding it, not a pipe that is fed while the program runs.
+        dir.Write("key.in", c.input);
+        std::vector<std::string> args = {"-c", "exec -a \"$0\" \"$1\" \"${@:2}\" <key.in", dir.At(c.program), DESCFIND_BIN};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        r = RunProgram("/bin/bash", args, options);
+    }
     EXPECT_EQ(r.exitCode, c.exitCode);
     // The place in an error report depends on the build.
     std::string out = std::regex_replace(r.out, std::regex("at [0-9A-F]{4}:[0-9A-F]{4}\\."), "at XXXX:XXXX.");
