@@ -16,7 +16,7 @@
 //   hold bytes above 7Fh, as in DOS. Host names are read with a fixed buffer.
 // - Attribute 07h is the terminal's own colours (SGR 0); other attributes are
 //   explicit colours, bright foregrounds as 90-97.
-// - SIGINT, SIGHUP, SIGQUIT and SIGTSTP ignored at start stay ignored. Ctrl-Z
+// - SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP ignored at start stay so. Ctrl-Z
 //   gives the terminal settings back while the program is stopped. SIGQUIT,
 //   SIGSEGV, SIGBUS, SIGILL and SIGABRT restore the terminal and then act as
 //   usual. A break or end signal writes out the open output files first.

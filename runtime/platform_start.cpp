@@ -111,10 +111,11 @@ bool IgnoredAtStart(int sig) {
     return false;
 }
 
-// A signal the program was started with ignored (nohup, a background job)
-// stays ignored, as Unix programs leave it.
+// A signal from outside that the program was started with ignored (nohup,
+// a background job) stays ignored, as Unix programs leave it.
 void Take(int sig, void (*handler)(int)) {
-    if (sig != SIGPIPE && IgnoredAtStart(sig)) return;
+    bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP;
+    if (fromOutside && IgnoredAtStart(sig)) return;
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
