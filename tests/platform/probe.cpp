@@ -76,7 +76,8 @@ int RunBetweenSwaps() {
     return 0;
 }
 
-int Divide() {
+// The hardware fault itself is wanted here, not the sanitizer's report.
+[[gnu::no_sanitize_undefined]] int Divide() {
     volatile int zero = 0, hundred = 100;
     volatile int quotient = hundred / zero;
     return quotient;
