@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,8 @@ namespace {
 
 const char* const CtrlC = "\x03";
 
-// A big list for a matching phase that lasts: filler lines with an entry for
-// one of the directory's names every 500 lines, so FILES.BBS grows all along.
+// A big list: filler lines with an entry for one of the directory's names
+// every 500 lines, so FILES.BBS grows all along; four names are never in it.
 void WriteBigList(const ScratchDir& dir, int lines, int names) {
     std::string list;
     list.reserve(static_cast<size_t>(lines) * 72);
@@ -46,11 +49,31 @@ struct Scene {
     Scene() {
         MakeDescfindScene(dir, 400, 10);
         WriteBigList(dir, 300000, 400);
+        mkfifo(dir.At("work/ENDLESS.LST").c_str(), 0644);
         MakeUserFile(dir, 20000);
         recorder = MakeRecorder(dir, 3);
     }
 };
 Scene* scene = nullptr;
+
+// A matching phase that lasts however fast the matching is: the list is a
+// pipe that a writer fills with the big list over and over until DESCFIND
+// ends (the writer then ends on the broken pipe).
+struct EndlessList {
+    pid_t writer = -1;
+    EndlessList() {
+        writer = fork();
+        if (writer == 0) {
+            if (chdir(scene->dir.At("work").c_str()) != 0) _exit(1);
+            execl("/bin/sh", "sh", "-c", "while :; do cat BIG.LST || exit 0; done > ENDLESS.LST", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~EndlessList() {
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+};
 
 // DescfindFromTerminal reads its list from standard input, the terminal: a
 // configuration line of blanks names the empty path.
@@ -104,7 +127,7 @@ Launch LaunchFor(const BreakCase& c) {
     switch (c.program) {
         case Program::Descfind:
         case Program::DescfindFromTerminal:
-            dir.Write("bin/descfind.cfg", c.program == Program::Descfind ? "BIG.LST 1 14\r\n" : "   \r\n");
+            dir.Write("bin/descfind.cfg", c.program == Program::Descfind ? "ENDLESS.LST 1 14\r\n" : "   \r\n");
             dir.Write("work/FILES.BBS", scene->oldFilesBbs);
             launch.program = DESCFIND_BIN;
             launch.argv0 = dir.At("bin/descfind");
@@ -146,6 +169,8 @@ Launch LaunchFor(const BreakCase& c) {
 TEST_P(BreakTest, EndsAsABreak) {
     const BreakCase& c = GetParam();
     if (c.program == Program::AtclockChild && std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "no libfaketime";
+    std::unique_ptr<EndlessList> list;
+    if (c.program == Program::Descfind) list = std::make_unique<EndlessList>();
     Ending e = RunLaunch(LaunchFor(c));
     std::string shown = Shown(e.out.size() > 400 ? e.out.substr(e.out.size() - 400) : e.out);
     ASSERT_EQ(e.stepsDone, 1) << "the phase was never seen: " << shown;
