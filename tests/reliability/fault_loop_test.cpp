@@ -81,7 +81,8 @@ FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::st
 }
 
 // What is wrong with an ending in general, or "" when nothing is.
-std::string CommonProblem(const FaultRun& run, const HostError& error, bool reportMustEnd) {
+// `ownCode` is an error number the run ends with by itself (0: none).
+std::string CommonProblem(const FaultRun& run, const HostError& error, bool reportMustEnd, int ownCode = 0) {
     const Ending& e = run.ending;
     if (e.timedOut) return "did not end in time";
     if (!e.exited) return "ended by signal " + std::to_string(e.signal);
@@ -92,7 +93,7 @@ std::string CommonProblem(const FaultRun& run, const HostError& error, bool repo
     int number = ReportNumber(e.out, reportMustEnd);
     if (number < 0) return "exit code " + std::to_string(e.code) + " without the error report: " + Shown(e.out);
     if (number != e.code) return "report number " + std::to_string(number) + " but exit code " + std::to_string(e.code);
-    if (error.codes.count(number) == 0) return "error number " + std::to_string(number) + " for " + error.name;
+    if (error.codes.count(number) == 0 && number != ownCode) return "error number " + std::to_string(number) + " for " + error.name;
     return "";
 }
 
@@ -245,12 +246,33 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
 INSTANTIATE_TEST_SUITE_P(Reliability, DescfindFaultLoop, ::testing::ValuesIn(DescfindVariants),
                          [](const ::testing::TestParamInfo<DescfindVariant>& info) { return std::string(info.param.name); });
 
-TEST(FaultLoop, UserlistEndsAsDefined) {
+// The user file: whole records only, or with a partial record after them,
+// at which the listing stops with error 100.
+struct UserFileVariant {
+    const char* name;
+    int records;
+    int partialBytes;
+};
+
+const UserFileVariant UserFileVariants[] = {
+    {"WholeRecords", 6, 0},
+    {"PartialRecordAtTheEnd", 6, 200},
+};
+
+class UserlistFaultLoop : public ::testing::TestWithParam<UserFileVariant> {};
+
+void PrintTo(const UserFileVariant& v, std::ostream* os) { *os << v.name; }
+
+TEST_P(UserlistFaultLoop, EndsAsDefined) {
+    const UserFileVariant& variant = GetParam();
     ScratchDir dir;
-    const int records = 6;
-    std::string workDir = MakeUserFile(dir, records);
+    std::string workDir = MakeUserFile(dir, variant.records);
+    if (variant.partialBytes > 0) {
+        dir.Write("work/K-USERS.BBS", dir.Read("work/K-USERS.BBS") + std::string(static_cast<size_t>(variant.partialBytes), 'x'));
+    }
     std::string listing;
-    for (int k = 0; k < records; k++) listing += UserFileLine(k) + "\r\n";
+    for (int k = 0; k < variant.records; k++) listing += UserFileLine(k) + "\r\n";
+    const int ownCode = variant.partialBytes > 0 ? 100 : 0;
     auto prepare = [&]() {
         Launch launch;
         launch.program = USERLIST_BIN;
@@ -259,11 +281,15 @@ TEST(FaultLoop, UserlistEndsAsDefined) {
         return launch;
     };
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
-        std::string problem = CommonProblem(run, error, true);
-        if (!problem.empty()) return problem;
         const std::string& out = run.ending.out;
+        // The report of the run's own error 100 is lost only when its own write fails.
+        bool reportWriteFailed = ownCode != 0 && run.ending.exited && run.ending.code == ownCode && out == listing &&
+                                 std::strcmp(run.report.failedOp, "write") == 0 && std::strcmp(run.report.detail, "handle 1") == 0;
+        if (reportWriteFailed) return "";
+        std::string problem = CommonProblem(run, error, true, ownCode);
+        if (!problem.empty()) return problem;
         if (run.ending.code == 0) {
-            if (out == listing || out == "Could not open K-USERS.BBS\r\n") return "";
+            if ((ownCode == 0 && out == listing) || out == "Could not open K-USERS.BBS\r\n") return "";
             return "ended with 0 but printed: " + Shown(out);
         }
         size_t report = out.rfind("Runtime error ");
@@ -272,8 +298,11 @@ TEST(FaultLoop, UserlistEndsAsDefined) {
         return "";
     };
     LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"));
-    ExpectAllCorrect("USERLIST", figures);
+    ExpectAllCorrect(std::string("USERLIST ") + variant.name, figures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reliability, UserlistFaultLoop, ::testing::ValuesIn(UserFileVariants),
+                         [](const ::testing::TestParamInfo<UserFileVariant>& info) { return std::string(info.param.name); });
 
 TEST(FaultLoop, AtclockStartsTheCommandWhateverFails) {
     if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
