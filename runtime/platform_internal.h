@@ -28,6 +28,8 @@ extern bool ConsoleSwapped;
 // pending end signal ends with 255 silently; both write out the open output
 // files first, so they hold whole lines. Returns when nothing is pending.
 void TakePendingSignals();
+// Whether the program's process group has the terminal on standard input.
+bool InForeground();
 // Puts the terminal into the program's mode again (after a swap).
 void EnterProgramTerminalMode();
 // Puts back the terminal settings found at start (no-op when none saved).

@@ -124,6 +124,8 @@ void DropReadAhead() { queued = 0; }
 
 bool KeyPressed() {
     if (queued > 0) return true;
+    // Reading a terminal from the background would stop the program.
+    if (HandleIsTerminal(STDIN_FILENO) && !InForeground()) return false;
     char byte;
     if (!ReadByte(0, byte)) return false;
     Push(byte);

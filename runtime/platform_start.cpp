@@ -51,7 +51,7 @@ termios startTerminal;
 
 // The signals the layer takes over, with their dispositions at start.
 constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT,
-                                SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTSTP};
+                                SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTSTP, SIGCONT};
 constexpr int takenCount = sizeof(takenSignals) / sizeof(takenSignals[0]);
 struct sigaction startActions[takenCount];
 
@@ -98,6 +98,14 @@ void OnSuspend(int) {
     errno = saved;
 }
 
+// Continued (fg after bg, or after a stop): the program's mode again when
+// it has the terminal in the foreground.
+void OnContinue(int) {
+    int saved = errno;
+    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    errno = saved;
+}
+
 // Other fatal signals: terminal back, then the signal's own default action.
 void OnFatal(int sig) {
     RestorePlatform();
@@ -134,7 +142,10 @@ void TakeSignals() {
     Take(SIGBUS, OnFatal);
     Take(SIGILL, OnFatal);
     Take(SIGABRT, OnFatal);
-    if (PlatformUse == ConsoleUse::Screen) Take(SIGTSTP, OnSuspend);
+    if (PlatformUse == ConsoleUse::Screen) {
+        Take(SIGTSTP, OnSuspend);
+        Take(SIGCONT, OnContinue);
+    }
     struct sigaction fault {};
     fault.sa_sigaction = OnDivideFault;
     sigemptyset(&fault.sa_mask);
@@ -146,8 +157,16 @@ void AtProcessEnd() { RestorePlatform(); }
 
 }  // namespace
 
+// A terminal that is not the controlling one has no job control: foreground.
+bool InForeground() {
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+// A program in the background leaves the terminal alone (changing it would
+// stop the program); it takes its mode when it comes to the foreground.
 void EnterProgramTerminalMode() {
-    if (!terminalSaved || PlatformUse != ConsoleUse::Screen) return;
+    if (!terminalSaved || PlatformUse != ConsoleUse::Screen || !InForeground()) return;
     termios raw = startTerminal;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_lflag |= ISIG;  // Ctrl-C stays the break
