@@ -20,6 +20,8 @@
 //   gives the terminal settings back while the program is stopped. SIGQUIT,
 //   SIGSEGV, SIGBUS, SIGILL and SIGABRT restore the terminal and then act as
 //   usual. A break or end signal writes out the open output files first.
+// - A screen program in the background leaves the terminal as it is and sees
+//   no key; it takes its mode when it comes to the foreground.
 // - An end signal while a child runs is passed on to the child and ends the
 //   program at once, without waiting for the child.
 // - Read key on an input that has ended waits for a signal (no key comes).

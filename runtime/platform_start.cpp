@@ -175,9 +175,16 @@ void EnterProgramTerminalMode() {
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminalChanged = true;
 }
 
+// With SIGTTOU blocked the settings go back even from the background,
+// without stopping the program on its way out.
 void RestoreStartTerminal() {
     if (!terminalChanged) return;
+    sigset_t quiet, before;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &quiet, &before);
     tcsetattr(STDIN_FILENO, TCSANOW, &startTerminal);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     terminalChanged = false;
 }
 
