@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform_internal.h"
 
@@ -75,13 +76,29 @@ constexpr KeySequence sequences[] = {
     {"[[A", 59}, {"[[B", 60}, {"[[C", 61}, {"[[D", 62}, {"[[E", 63},  // Linux console F1-F5
 };
 
-uint8_t ScanCodeOf(const char* text, int length) {
+uint8_t KnownScanCode(const char* text, int length) {
     for (const KeySequence& key : sequences) {
         int i = 0;
         while (i < length && key.text[i] == text[i]) ++i;
         if (i == length && key.text[i] == '\0') return key.scanCode;
     }
     return 0;
+}
+
+// A key with Shift, Ctrl or Alt ("[1;5A", "[5;2~") counts as the key alone.
+uint8_t ScanCodeOf(const char* text, int length) {
+    uint8_t code = KnownScanCode(text, length);
+    const void* semicolon = std::memchr(text, ';', static_cast<size_t>(length));
+    if (code != 0 || text[0] != '[' || semicolon == nullptr) return code;
+    int number = static_cast<int>(static_cast<const char*>(semicolon) - text);
+    char plain[8];
+    int n = 0;
+    plain[n++] = '[';
+    char final = text[length - 1];
+    bool bareLetter = final != '~' && number == 2 && text[1] == '1';
+    for (int i = 1; i < number && !bareLetter; ++i) plain[n++] = text[i];
+    plain[n++] = final;
+    return KnownScanCode(plain, n);
 }
 
 bool IsFinal(const char* text, int length) {

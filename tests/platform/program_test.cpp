@@ -95,6 +95,7 @@ TEST(ProbeKeys, SequencesBecomeExtendedKeys) {
         {"\x1B[A" "q" "\x1BOP" "\x1B[5~" "\x1B[24~", 9, "0 72 113 0 59 0 73 0 134 "},
         {"\x1B", 1, "27 "},                                  // a lone ESC
         {"\x1B[Z" "\x1Bx", 5, "27 91 90 27 120 "},           // unknown sequences keep their bytes
+        {"\x1B[1;5A" "\x1B[6;2~", 4, "0 72 0 81 "},              // modifiers left out
     };
     for (const auto& c : cases) {
         TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=keys", "PROBE_KEYS=" + std::to_string(c.count)}, c.keys);
