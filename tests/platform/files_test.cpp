@@ -8,10 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 
 #include "platform.h"
+#include "platform_internal.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -57,6 +59,16 @@ TEST(FileHandles, OpenAndCreateErrors) {
     EXPECT_EQ(DosRead(999, &byte, 1, n), 6);
     EXPECT_EQ(DosClose(999), 6);
     EXPECT_EQ(DosClose(3), 0);  // handles 0 to 4 are never closed
+}
+
+TEST(FileHandles, HostErrorsAsDosCodes) {
+    const struct {
+        int host;
+        uint16_t dos;
+    } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
+                 {EISDIR, 5}, {EBADF, 6}, {ENOMEM, 8}, {EPIPE, 109}, {EROFS, 150}, {ENOSPC, 160},
+                 {EIO, 162}, {EOVERFLOW, 162}};
+    for (const auto& c : cases) EXPECT_EQ(DosCodeFromErrno(c.host), c.dos) << c.host;
 }
 
 TEST(FileHandles, CreateSeekAndCutAtFilePointer) {
