@@ -217,7 +217,8 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
                                EndsWith(run.report.detail, "FILES.BBS");
         if (created && variant.exists && !hostSaidMissing) return "FILES.BBS created anew";
         bool refused = out.find("Unable to write to FILES.BBS") != std::string::npos ||
-                       out.find("Unable to open config file") != std::string::npos;
+                       out.find("Unable to open config file") != std::string::npos ||
+                       out.find("No files to find") != std::string::npos;
         if (refused) {
             if (exists != variant.exists || (exists && now != variant.oldBytes))
                 return "FILES.BBS changed although it was not opened: " + Shown(now, 200);
@@ -227,7 +228,9 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
         if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Shown(now, 200);
         if (!now.empty() && !EndsWith(now, "\r\n"))
             return "FILES.BBS ends in a partial line: ..." + Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
-        bool listSkipped = Count(out, "Unable to open input file") > skippedLists;
+        // A failed directory read ends the scan with the names gathered so far.
+        bool listSkipped = Count(out, "Unable to open input file") > skippedLists ||
+                           std::strcmp(run.report.failedOp, "dir") == 0;
         bool sameStart = created == !variant.exists;
         // A failed Ctrl-Z cut is not reported: the new text then follows the old bytes whole.
         std::string uncut = variant.oldBytes + full.substr(variant.kept.size());

@@ -4,7 +4,7 @@
 //   KV_FAULT_AT=N        the operation to fail, counting from 1 (0 or unset: none)
 //   KV_FAULT_ERRNO=NAME  ENOSPC, EACCES, EIO, ENOENT or a number (default EIO)
 //   KV_FAULT_OPS=a,b     which operations count (open, read, write, lseek,
-//                        close, ftruncate, fstat); default all of them
+//                        close, ftruncate, fstat, dir); default all of them
 //   KV_FAULT_REPORT=path where the counts go (a FaultReport, see fault_report.h)
 //   KV_FAULT_TRACE=path  a line per counted operation, for finding one by hand
 //   KV_FAULT_STICKY=1    every counted operation from the Nth on fails (a disk
@@ -12,8 +12,10 @@
 //   KV_FAULT_SCOPE=files only regular files count, the standard handles only
 //                        when they are regular files
 //
-// Counted: opens of paths outside /proc, /dev and /sys (directories never),
-// and the other operations on the standard handles 0-2 and on regular files.
+// Counted: opens of paths outside /proc, /dev and /sys, and the other
+// operations on the standard handles 0-2 and on regular files; as "dir", the
+// opens of directories and the reading of their entries (getdents64), which
+// the directory search and the case-insensitive name lookup use.
 // Pipes, terminals other than the standard handles, files in /dev/shm (the
 // faked clock's) and the C library's own internals are left alone. The shim takes itself out of LD_PRELOAD at
 // start, so a child program (ATCLOCK's command interpreter) runs unchanged.
@@ -34,8 +36,8 @@
 
 namespace {
 
-enum Op { OpOpen, OpRead, OpWrite, OpLseek, OpClose, OpFtruncate, OpFstat, OpCount };
-const char* const OpNames[OpCount] = {"open", "read", "write", "lseek", "close", "ftruncate", "fstat"};
+enum Op { OpOpen, OpRead, OpWrite, OpLseek, OpClose, OpFtruncate, OpFstat, OpDirectory, OpCount };
+const char* const OpNames[OpCount] = {"open", "read", "write", "lseek", "close", "ftruncate", "fstat", "dir"};
 
 struct Settings {
     bool ready;
@@ -112,11 +114,14 @@ bool CountedHandle(int fd) {
     return syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev != settings.sharedMemory;
 }
 
-bool CountedPath(const char* path, int flags) {
-    if (path == nullptr || (flags & O_DIRECTORY) != 0) return false;
+bool CountedPath(const char* path) {
+    if (path == nullptr) return false;
     return std::strncmp(path, "/proc/", 6) != 0 && std::strncmp(path, "/dev/", 5) != 0 &&
            std::strncmp(path, "/sys/", 5) != 0;
 }
+
+// Opens with O_DIRECTORY count as directory operations.
+Op OpenKind(int flags) { return (flags & O_DIRECTORY) != 0 ? OpDirectory : OpOpen; }
 
 // Counts one operation; true when this is the one to fail (errno is set).
 bool Fail(Op op, int fd, const char* path) {
@@ -167,7 +172,7 @@ int open(const char* path, int flags, ...) {
     mode_t mode = ModeArgument(flags, rest);
     va_end(rest);
     KV_REAL("open", int (*)(const char*, int, ...));
-    if (CountedPath(path, flags) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
     return real(path, flags, mode);
 }
 
@@ -177,7 +182,7 @@ int open64(const char* path, int flags, ...) {
     mode_t mode = ModeArgument(flags, rest);
     va_end(rest);
     KV_REAL("open64", int (*)(const char*, int, ...));
-    if (CountedPath(path, flags) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
     return real(path, flags, mode);
 }
 
@@ -187,7 +192,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     mode_t mode = ModeArgument(flags, rest);
     va_end(rest);
     KV_REAL("openat", int (*)(int, const char*, int, ...));
-    if (CountedPath(path, flags) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
     return real(dirfd, path, flags, mode);
 }
 
@@ -197,19 +202,19 @@ int openat64(int dirfd, const char* path, int flags, ...) {
     mode_t mode = ModeArgument(flags, rest);
     va_end(rest);
     KV_REAL("openat64", int (*)(int, const char*, int, ...));
-    if (CountedPath(path, flags) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
     return real(dirfd, path, flags, mode);
 }
 
 int creat(const char* path, mode_t mode) {
     KV_REAL("creat", int (*)(const char*, mode_t));
-    if (CountedPath(path, 0) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpOpen, -1, path)) return -1;
     return real(path, mode);
 }
 
 int creat64(const char* path, mode_t mode) {
     KV_REAL("creat64", int (*)(const char*, mode_t));
-    if (CountedPath(path, 0) && Fail(OpOpen, -1, path)) return -1;
+    if (CountedPath(path) && Fail(OpOpen, -1, path)) return -1;
     return real(path, mode);
 }
 
@@ -271,6 +276,12 @@ int fstat64(int fd, struct stat64* info) {
     KV_REAL("fstat64", int (*)(int, struct stat64*));
     if (CountedHandle(fd) && Fail(OpFstat, fd, nullptr)) return -1;
     return real(fd, info);
+}
+
+ssize_t getdents64(int fd, void* entries, size_t size) {
+    KV_REAL("getdents64", ssize_t (*)(int, void*, size_t));
+    if (Fail(OpDirectory, fd, nullptr)) return -1;
+    return real(fd, entries, size);
 }
 
 }  // extern "C"
