@@ -35,7 +35,7 @@ uint16_t ExecFailureCode(int failure) {
 // Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
     int length = tail.length < 0 ? 0 : tail.length > 126 ? 126 : tail.length;
-    std::memcpy(storage, tail.data, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(storage, tail.data, static_cast<size_t>(length));
     storage[length] = '\0';
     int count = 0;
     argv[count++] = path;
