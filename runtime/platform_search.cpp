@@ -17,8 +17,6 @@
 
 #include "platform_internal.h"
 
-uint16_t DosError = 0;
-
 namespace {
 
 struct Found {

@@ -17,6 +17,9 @@ volatile sig_atomic_t BreakPending = 0;
 volatile sig_atomic_t TerminatePending = 0;
 bool ConsoleSwapped = false;
 int WakeupFd = -1;
+// The error variable shared by the directory search and the child start; kept
+// here so a program that never searches does not carry the search table.
+uint16_t DosError = 0;
 
 void RecordArguments(int argc, char** argv);  // platform_args.cpp
 
