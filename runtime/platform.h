@@ -77,6 +77,9 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 // is shown as its code page 437 glyph (CR, LF, BS and BEL act).
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
 uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position);
+// The file's size now, in bytes, without moving the file pointer (the
+// answer of a move to the end, in one host call).
+uint16_t DosFileSize(int32_t handle, uint32_t& size);
 // Closes a handle; handles 0 to 4 are never closed.
 uint16_t DosClose(int32_t handle);
 // Device information: bit 80h set for a character device.

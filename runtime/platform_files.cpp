@@ -156,6 +156,15 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     return 0;
 }
 
+uint16_t DosFileSize(int32_t handle, uint32_t& size) {
+    size = 0;
+    struct stat info;
+    if (fstat(handle, &info) != 0) return DosCodeFromErrno(errno);
+    if (!S_ISREG(info.st_mode)) return 0;  // devices and pipes have no size, as at a seek
+    size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+    return 0;
+}
+
 uint16_t DosClose(int32_t handle) {
     if (handle >= 0 && handle < FirstFileHandle) return 0;
     ForgetHandle(handle);

@@ -52,10 +52,11 @@ bool AtEnd(RecordFile& file) {
         SetIoError(NotOpen);
         return false;
     }
-    uint32_t position = 0, size = 0, back = 0;
+    // The size is asked anew each time, so records appended meanwhile are seen;
+    // asking it directly spares the two pointer moves to the end and back.
+    uint32_t position = 0, size = 0;
     if (Failed(DosSeek(file.handle, 0, SeekFrom::Current, position))) return true;
-    if (Failed(DosSeek(file.handle, 0, SeekFrom::End, size))) return true;
-    if (Failed(DosSeek(file.handle, static_cast<int32_t>(position), SeekFrom::Start, back))) return true;
+    if (Failed(DosFileSize(file.handle, size))) return true;
     return position >= size;
 }
 
