@@ -255,11 +255,13 @@ struct UserFileVariant {
     const char* name;
     int records;
     int partialBytes;
+    bool terminal;  // standard output a terminal, else a file
 };
 
 const UserFileVariant UserFileVariants[] = {
-    {"WholeRecords", 6, 0},
-    {"PartialRecordAtTheEnd", 6, 200},
+    {"WholeRecords", 6, 0, false},
+    {"PartialRecordAtTheEnd", 6, 200, false},
+    {"WholeRecordsOnATerminal", 6, 0, true},
 };
 
 class UserlistFaultLoop : public ::testing::TestWithParam<UserFileVariant> {};
@@ -280,7 +282,8 @@ TEST_P(UserlistFaultLoop, EndsAsDefined) {
         Launch launch;
         launch.program = USERLIST_BIN;
         launch.workDir = workDir;
-        launch.stdoutPath = dir.At("out.txt");
+        launch.terminal = variant.terminal;
+        if (!variant.terminal) launch.stdoutPath = dir.At("out.txt");
         return launch;
     };
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
@@ -307,7 +310,41 @@ TEST_P(UserlistFaultLoop, EndsAsDefined) {
 INSTANTIATE_TEST_SUITE_P(Reliability, UserlistFaultLoop, ::testing::ValuesIn(UserFileVariants),
                          [](const ::testing::TestParamInfo<UserFileVariant>& info) { return std::string(info.param.name); });
 
-TEST(FaultLoop, AtclockStartsTheCommandWhateverFails) {
+// ATCLOCK waits for a time; the faked clock stands at it (the command starts
+// after the first cycle), or the time never comes and Escape ends the wait.
+struct AtclockVariant {
+    const char* name;
+    const char* time;
+    bool escape;
+    LoopSettings settings;
+};
+
+// A failed read of the terminal is the end of key input, as at a hang-up, so
+// the run with Escape fails every operation but the key reads.
+LoopSettings AllButKeyReads() {
+    LoopSettings settings;
+    settings.otherPreload = FAKETIME_LIB;
+    settings.shimEnv = {"KV_FAULT_OPS=open,write,lseek,close,ftruncate,fstat,dir"};
+    return settings;
+}
+
+LoopSettings WithFakedClock() {
+    LoopSettings settings;
+    settings.otherPreload = FAKETIME_LIB;
+    return settings;
+}
+
+const AtclockVariant AtclockVariants[] = {
+    {"StartsTheCommand", "03:00", false, WithFakedClock()},
+    {"EndsOnEscape", "99:99", true, AllButKeyReads()},
+};
+
+class AtclockFaultLoop : public ::testing::TestWithParam<AtclockVariant> {};
+
+void PrintTo(const AtclockVariant& v, std::ostream* os) { *os << v.name; }
+
+TEST_P(AtclockFaultLoop, EndsAsDefined) {
+    const AtclockVariant& variant = GetParam();
     if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
     ScratchDir dir;
     std::string recorder = MakeRecorder(dir, 0);
@@ -315,24 +352,31 @@ TEST(FaultLoop, AtclockStartsTheCommandWhateverFails) {
         unlink(dir.At("args").c_str());
         Launch launch;
         launch.program = ATCLOCK_BIN;
-        launch.args = {"03:00", "ECHO", "HELLO"};
+        launch.args = {variant.time, "ECHO", "HELLO"};
         launch.workDir = dir.path;
         launch.terminal = true;
         launch.env = {"TZ=UTC", "FAKETIME=2026-01-01 03:00:00", "COMSPEC=" + recorder};
         launch.timeoutMs = 10000;
+        if (variant.escape) {
+            // Escape while the program waits (a failed screen write may hide any text to wait for).
+            launch.steps = {RunStep{"", "\x1B", 0, 300}};
+        }
         return launch;
     };
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
         std::string problem = CommonProblem(run, error, false);
         if (!problem.empty()) return problem;
         if (run.ending.code != 0) return "exit code " + std::to_string(run.ending.code);
-        if (dir.Read("args") != "/C ECHO HELLO\n") return "the command interpreter got: " + Shown(dir.Read("args"));
+        std::string args = dir.Read("args");
+        if (variant.escape && !args.empty()) return "the command started after Escape";
+        if (!variant.escape && args != "/C ECHO HELLO\n") return "the command interpreter got: " + Shown(args);
         return "";
     };
-    LoopSettings settings;
-    settings.otherPreload = FAKETIME_LIB;
-    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), settings);
-    ExpectAllCorrect("ATCLOCK", figures);
+    LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), variant.settings);
+    ExpectAllCorrect(std::string("ATCLOCK ") + variant.name, figures);
 }
+
+INSTANTIATE_TEST_SUITE_P(Reliability, AtclockFaultLoop, ::testing::ValuesIn(AtclockVariants),
+                         [](const ::testing::TestParamInfo<AtclockVariant>& info) { return std::string(info.param.name); });
 
 }  // namespace
