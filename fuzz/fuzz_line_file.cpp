@@ -4,8 +4,6 @@
 // ordinary character, Ctrl-Z ends the text, characters beyond the capacity
 // are lost and the rest of the line is passed over.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,21 +13,13 @@
 #include "fuzz_check.h"
 #include "line_file.h"
 #include "line_model.h"
+#include "memory_file.h"
 
 namespace {
 
-// One anonymous in-memory file for the whole run, opened anew by its
-// /proc path for every input so each open starts at offset 0.
-int ContentFd() {
-    static int fd = memfd_create("linefile", 0);
-    return fd;
-}
-
-void PutContent(const std::string& bytes) {
-    int fd = ContentFd();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        std::abort();
-    }
+MemoryFile& Content() {
+    static MemoryFile file = MakeMemoryFile("linefile");
+    return file;
 }
 
 std::string ReadWith(LineFile& file, int capacity) {
@@ -51,14 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> ops = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
     ModelFile model;
     model.bytes = in.ConsumeRemainingBytesAsString();
-    PutContent(model.bytes);
+    Put(Content(), model.bytes);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    char name[40];
-    std::snprintf(name, sizeof name, "/proc/self/fd/%d", ContentFd());
-    BindName(file, Lit(name));
+    BindName(file, Lit(Content().name));
     std::vector<char> area(bufferSize);
     SetBuffer(file, area.data(), bufferSize);
     OpenForReading(file);

@@ -6,8 +6,6 @@
 // among their last 128 bytes), then each item right-aligned in its field,
 // CR LF for each line end, nothing more and no Ctrl-Z.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -16,20 +14,13 @@
 
 #include "fuzz_check.h"
 #include "line_file.h"
+#include "memory_file.h"
 
 namespace {
 
-int ContentFd() {
-    static int fd = memfd_create("written", 0);
-    return fd;
-}
-
-std::string Contents() {
-    std::string bytes;
-    char chunk[4096];
-    ssize_t n;
-    for (off_t at = 0; (n = pread(ContentFd(), chunk, sizeof chunk, at)) > 0; at += n) bytes.append(chunk, static_cast<size_t>(n));
-    return bytes;
+MemoryFile& Content() {
+    static MemoryFile file = MakeMemoryFile("written");
+    return file;
 }
 
 std::string ModelAppendStart(const std::string& old) {
@@ -52,15 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ownBuffer = in.ConsumeBool();
     uint16_t bufferSize = in.ConsumeIntegralInRange<uint16_t>(1, 2048);
     std::string old = in.ConsumeRandomLengthString(600);
-    int fd = ContentFd();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, old.data(), old.size(), 0) != static_cast<ssize_t>(old.size())) std::abort();
+    Put(Content(), old);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    char name[40];
-    std::snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
-    BindName(file, Lit(name));
+    BindName(file, Lit(Content().name));
     std::vector<char> area(bufferSize);
     if (!ownBuffer) SetBuffer(file, area.data(), bufferSize);
     if (appending) {
@@ -107,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CloseLineFile(file);
     ExpectSameNumber("CloseLineFile", PendingIoError, 0);
-    ExpectSame("file contents", Contents(), model);
+    ExpectSame("file contents", Contents(Content()), model);
     return 0;
 }

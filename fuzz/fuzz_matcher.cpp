@@ -6,8 +6,6 @@
 // Names are 8.3 names as the directory search reports them (upper case),
 // half of them taken from the list's own lines so that matches are common.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,35 +16,11 @@
 #include "line_file.h"
 #include "line_model.h"
 #include "match_list.h"
+#include "memory_file.h"
 #include "name_index.h"
 #include "name_table.h"
 
 namespace {
-
-struct MemoryFile {
-    int fd;
-    char name[40];
-};
-
-MemoryFile MakeMemoryFile(const char* label) {
-    MemoryFile file;
-    file.fd = memfd_create(label, 0);
-    std::snprintf(file.name, sizeof file.name, "/proc/self/fd/%d", file.fd);
-    return file;
-}
-
-void Put(const MemoryFile& file, const std::string& bytes) {
-    if (ftruncate(file.fd, 0) != 0 || pwrite(file.fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        std::abort();
-}
-
-std::string Contents(const MemoryFile& file) {
-    std::string bytes;
-    char chunk[4096];
-    ssize_t n;
-    for (off_t at = 0; (n = pread(file.fd, chunk, sizeof chunk, at)) > 0; at += n) bytes.append(chunk, static_cast<size_t>(n));
-    return bytes;
-}
 
 // Characters DOS allows in names, upper case only (the search upper-cases).
 const char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~\x80\x8E\x99\xE1";
