@@ -42,16 +42,25 @@ void WriteBigList(const ScratchDir& dir, int lines, int names) {
     dir.Write("work/BIG.LST", list);
 }
 
+// The files of all cases, each laid out once, when a case first needs it.
 struct Scene {
     ScratchDir dir;
     std::string oldFilesBbs = "OLD.ZIP      An entry from an earlier run\r\n";
     std::string recorder;
-    Scene() {
+    bool descfindReady = false;
+    bool usersReady = false;
+    Scene() { recorder = MakeRecorder(dir, 3); }
+    void ForDescfind() {
+        if (descfindReady) return;
+        descfindReady = true;
         MakeDescfindScene(dir, 400, 10);
         WriteBigList(dir, 300000, 400);
         mkfifo(dir.At("work/ENDLESS.LST").c_str(), 0644);
+    }
+    void ForUserlist() {
+        if (usersReady) return;
+        usersReady = true;
         MakeUserFile(dir, 20000);
-        recorder = MakeRecorder(dir, 3);
     }
 };
 Scene* scene = nullptr;
@@ -127,6 +136,7 @@ Launch LaunchFor(const BreakCase& c) {
     switch (c.program) {
         case Program::Descfind:
         case Program::DescfindFromTerminal:
+            scene->ForDescfind();
             dir.Write("bin/descfind.cfg", c.program == Program::Descfind ? "ENDLESS.LST 1 14\r\n" : "   \r\n");
             dir.Write("work/FILES.BBS", scene->oldFilesBbs);
             launch.program = DESCFIND_BIN;
@@ -150,6 +160,7 @@ Launch LaunchFor(const BreakCase& c) {
             launch.env.push_back("FAKETIME=2026-01-01 03:00:00");
             break;
         case Program::Userlist:
+            scene->ForUserlist();
             launch.program = USERLIST_BIN;
             launch.workDir = dir.At("work");
             break;
@@ -169,9 +180,10 @@ Launch LaunchFor(const BreakCase& c) {
 TEST_P(BreakTest, EndsAsABreak) {
     const BreakCase& c = GetParam();
     if (c.program == Program::AtclockChild && std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "no libfaketime";
+    Launch launch = LaunchFor(c);
     std::unique_ptr<EndlessList> list;
     if (c.program == Program::Descfind) list = std::make_unique<EndlessList>();
-    Ending e = RunLaunch(LaunchFor(c));
+    Ending e = RunLaunch(launch);
     std::string shown = Shown(e.out.size() > 400 ? e.out.substr(e.out.size() - 400) : e.out);
     ASSERT_EQ(e.stepsDone, 1) << "the phase was never seen: " << shown;
     ASSERT_FALSE(e.timedOut) << shown;
