@@ -88,6 +88,7 @@ void SwapVectors() {
 }
 
 void RunChild(Text path, Text commandTail) {
+    FlushScreen();
     static char hostPath[HostPathMax];
     static char tail[128];
     static char* argv[66];

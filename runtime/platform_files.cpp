@@ -131,6 +131,7 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
     taken = 0;
+    if (handle == STDOUT_FILENO) FlushScreen();  // held screen text comes first
     if (count == 0) return CutAtFilePointer(handle);
     const char* text = static_cast<const char*>(bytes);
     long done = 0;

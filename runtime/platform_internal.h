@@ -73,6 +73,10 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done);
 // ---- screen (platform_screen.cpp) ----
 // Resets the colours when the program changed them on a terminal.
 void ResetScreenColours();
+// Writes out screen text held back while standard output is not a terminal;
+// called before anything else writes to standard output, before a wait and
+// at the end.
+void FlushScreen();
 
 // ---- keyboard (platform_keyboard.cpp) ----
 // Takes a byte read ahead from standard input, if any (for DosRead of 0).

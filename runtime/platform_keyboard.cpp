@@ -151,6 +151,7 @@ bool KeyPressed() {
 
 char ReadKey() {
     TakePendingSignals();
+    FlushScreen();
     char byte;
     if (queued > 0) {
         byte = Pop();

@@ -3,6 +3,8 @@
 // glyph stream without escape sequences everywhere else.
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform_internal.h"
 
 namespace {
@@ -63,11 +65,36 @@ void ClearScreen() {
     WriteRaw("\x1b[2J\x1b[H", 7);
 }
 
+// Off a terminal nobody watches a progress line redraw itself, so screen
+// text is held until a line end or a wait and then written in one host call:
+// a long list's progress texts do not cost a call each. The bytes are the same.
+char held[4096];
+int heldCount = 0;
+
+void FlushScreen() {
+    if (heldCount == 0) return;
+    long done = 0;
+    WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
+    heldCount = 0;
+}
+
 void ScreenWrite(const char* bytes, uint16_t count) {
     TakePendingSignals();
-    ShowAttribute();
-    long done = 0;
-    WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+    if (HandleIsTerminal(STDOUT_FILENO)) {
+        ShowAttribute();
+        long done = 0;
+        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        return;
+    }
+    if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
+    if (count > sizeof held) {
+        long done = 0;
+        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        return;
+    }
+    std::memcpy(held + heldCount, bytes, count);
+    heldCount += count;
+    if (std::memchr(bytes, '\n', count) != nullptr) FlushScreen();
 }
 
 // Runs from signal handlers too: write(2) only.

@@ -235,6 +235,7 @@ void TakePendingSignals() {
 }
 
 void HostExit(uint8_t exitCode) {
+    FlushScreen();
     RestorePlatform();
     _exit(exitCode);
 }

@@ -18,6 +18,7 @@ TimeOfDay GetTimeOfDay() {
 
 // A signal cuts the sleep short only when the program has to take it.
 void Delay(uint16_t ms) {
+    FlushScreen();
     if (BreakPending || TerminatePending) return;
     timespec rest{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
