@@ -20,6 +20,8 @@ cmake --build "$build" --target fuzz_all -j 2 >/dev/null || {
 
 mkdir -p "$build/findings"
 failed=0
+passed=0
+faulted=0
 while read -r target; do
   [ -n "$target" ] || continue
   corpus=$build/corpus/$target
@@ -40,10 +42,13 @@ while read -r target; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ $status -eq 0 ]; then
     printf '%-20s %12s executions, no fault\n' "$target" "${runs:-?}"
+    passed=$((passed + 1))
   else
     printf '%-20s %12s executions, FAULT (see %s)\n' "$target" "${runs:-?}" "$log"
     grep -m 3 -E 'MISMATCH|ERROR|runtime error' "$log" | sed 's/^/    /'
     failed=1
+    faulted=$((faulted + 1))
   fi
 done <"$build/fuzz/targets.txt"
+echo "fuzz: $passed passed, $faulted failed"
 exit $failed
