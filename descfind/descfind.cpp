@@ -5,6 +5,7 @@
 // it to FILES.BBS in the current directory.
 #include "bounded_string.h"
 #include "config_fields.h"
+#include "dos_errors.h"
 #include "heap.h"
 #include "line_file.h"
 #include "match_list.h"
@@ -45,7 +46,6 @@ const char* const KeyboardAbortMessage = "\r\n\nKeyboard abort";
 
 constexpr uint16_t FileBufferSize = 1024;
 constexpr uint16_t ListBufferSize = 32768;
-constexpr uint16_t FileNotFound = 2;
 
 LineFile ConfigFile;
 LineFile FilesBbs;
@@ -127,7 +127,7 @@ FilesBbsOpening OpenFilesBbs() {
     OpenForAppending(FilesBbs);
     uint16_t code = TakeIoError();
     if (code == 0) return FilesBbsOpening::Appending;
-    if (code != FileNotFound) return FilesBbsOpening::Refused;
+    if (code != ErrorFileNotFound) return FilesBbsOpening::Refused;
     CreateForWriting(FilesBbs);
     return TakeIoError() == 0 ? FilesBbsOpening::Creating : FilesBbsOpening::Refused;
 }

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "dos_errors.h"
 #include "numbers.h"
 #include "platform.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
 constexpr char CtrlZ = 0x1A;
-constexpr uint16_t ShortWriteCode = 101;
-constexpr uint16_t NotBoundCode = 102;
-constexpr uint16_t NotOpenCode = 103;
-constexpr uint16_t NotOpenForReadingCode = 104;
-constexpr uint16_t NotOpenForWritingCode = 105;
 constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
 
 // The files open for writing, so the error stop can write out what waits in them.
@@ -97,7 +93,7 @@ uint16_t PassOnWaiting(LineFile& file) {
     uint16_t taken = 0;
     uint16_t code = DosWrite(file.handle, BufferOf(file), count, taken);
     if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
-    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ShortWriteCode;
+    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
     if (code != 0) CutUnfinishedLine(file);
     return code;
 }
@@ -115,7 +111,7 @@ void StatementEndAction(LineFile& file) {
 bool ReadyToRead(LineFile& file) {
     if (PendingIoError != 0) return false;
     if (file.state != FileState::OpenForReading) {
-        SetIoError(NotOpenForReadingCode);
+        SetIoError(ErrorNotOpenForInput);
         return false;
     }
     return true;
@@ -124,7 +120,7 @@ bool ReadyToRead(LineFile& file) {
 bool ReadyToWrite(LineFile& file) {
     if (PendingIoError != 0) return false;
     if (file.state != FileState::OpenForWriting) {
-        SetIoError(NotOpenForWritingCode);
+        SetIoError(ErrorNotOpenForOutput);
         return false;
     }
     return true;
@@ -263,7 +259,7 @@ void WriteItem(LineFile& file, const char* text, int length, int width) {
 bool PrepareOpen(LineFile& file) {
     if (IsOpen(file)) CloseLineFile(file);
     if (file.state == FileState::Unnamed) {
-        SetIoError(NotBoundCode);
+        SetIoError(ErrorFileNotBound);
         return false;
     }
     file.position = 0;
@@ -431,7 +427,7 @@ void EndStatement(LineFile& file) {
 
 void CloseLineFile(LineFile& file) {
     if (!IsOpen(file)) {
-        SetIoError(NotOpenCode);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     if (file.state == FileState::OpenForWriting) FlushBuffer(file);
@@ -453,6 +449,11 @@ void WriteOutOpenFiles() {
         if (file == nullptr || file->state != FileState::OpenForWriting || file->kind == OutputKind::Screen) continue;
         PassOnWaiting(*file);
     }
+}
+
+void CloseStandardFiles() {
+    if (IsOpen(StandardInput)) CloseLineFile(StandardInput);
+    if (IsOpen(StandardOutput)) CloseLineFile(StandardOutput);
 }
 
 void OpenStandardFiles() {

@@ -71,6 +71,10 @@ void EndLine(LineFile& file);
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 
+// The close at every end of a program, the plain end and the error stop:
+// standard input and standard output, when open, closed as by CloseLineFile.
+void CloseStandardFiles();
+
 // Writes out the waiting bytes of every open output file except the screen,
 // ignoring failures and the pending code; used by the error stop (and a
 // break) so files hold whole lines. A write of a named disk file that fails

@@ -44,6 +44,18 @@ enum class ConsoleUse : uint8_t { Screen, Plain };
 // end and fault signals. Called once, first thing in main.
 void StartPlatform(int argc, char** argv, ConsoleUse use);
 
+// The work the layers above hand down for the ends the platform takes by
+// itself, registered at start: writeOut runs before a break or an end signal
+// ends a screen program (open output files get their waiting bytes);
+// divideFault gets the faulting instruction's address and does not return
+// (the error stop 200). Unregistered, nothing is written out and a divide
+// fault ends with exit code 200 and no report.
+struct EndWork {
+    void (*writeOut)();
+    void (*divideFault)(const void* faultAddress);
+};
+void RegisterEndWork(EndWork work);
+
 // Puts back what StartPlatform changed (terminal settings); safe to repeat.
 void RestorePlatform();
 

@@ -1,14 +1,12 @@
 #include "record_file.h"
 
+#include "dos_errors.h"
 #include "platform.h"
 
 uint8_t FileMode = AccessReadWrite;
 
 namespace {
 
-constexpr uint16_t ShortRecord = 100;
-constexpr uint16_t NeverNamed = 102;
-constexpr uint16_t NotOpen = 103;
 constexpr int32_t LastStandardHandle = 4;
 
 // Records a failed host call; a later failure replaces an earlier code.
@@ -34,7 +32,7 @@ void BindName(RecordFile& file, Text name) {
 
 void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (file.state == RecordFileState::Unnamed) {
-        SetIoError(NeverNamed);
+        SetIoError(ErrorFileNotBound);
         return;
     }
     if (file.state == RecordFileState::Open) CloseRecordFile(file);
@@ -49,7 +47,7 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
 // the file pointer, so a file that grows meanwhile is measured anew.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return false;
     }
     // The size is asked anew each time, so records appended meanwhile are seen;
@@ -62,17 +60,17 @@ bool AtEnd(RecordFile& file) {
 
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     uint16_t delivered = 0;
     if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
-    if (delivered < file.recordSize) SetIoError(ShortRecord);
+    if (delivered < file.recordSize) SetIoError(ErrorShortRecord);
 }
 
 void CloseRecordFile(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     if (file.handle > LastStandardHandle) Failed(DosClose(file.handle));

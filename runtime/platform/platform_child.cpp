@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -23,10 +24,10 @@ void Ignore(int sig, struct sigaction* saved) {
 
 uint16_t ExecFailureCode(int failure) {
     switch (failure) {
-        case ENOENT: return 2;
-        case EACCES: case EPERM: case ETXTBSY: case EISDIR: return 5;
-        case ENOEXEC: return 11;  // not a program
-        case E2BIG: case ENOMEM: case EAGAIN: return 8;
+        case ENOENT: return ErrorFileNotFound;
+        case EACCES: case EPERM: case ETXTBSY: case EISDIR: return ErrorAccessDenied;
+        case ENOEXEC: return ErrorBadFormat;
+        case E2BIG: case ENOMEM: case EAGAIN: return ErrorNotEnoughMemory;
         default: return DosCodeFromErrno(failure);
     }
 }
@@ -98,7 +99,7 @@ void RunChild(Text path, Text commandTail) {
     SplitTail(commandTail, tail, argv, hostPath);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
-        DosError = 4;
+        DosError = ErrorTooManyOpenFiles;
         return;
     }
     pid_t child = fork();
@@ -106,7 +107,7 @@ void RunChild(Text path, Text commandTail) {
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        DosError = 8;
+        DosError = ErrorNotEnoughMemory;
         return;
     }
     int failure = 0;

@@ -1,6 +1,7 @@
 // Host errors as DOS error codes: one table, the nearest DOS code for each.
 #include <cerrno>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -11,28 +12,28 @@ struct ErrorPair {
 };
 
 constexpr ErrorPair errorTable[] = {
-    {ENOENT, 2},         // file not found
-    {ENOTDIR, 3},        // path not found: a name passes through a file
-    {ENAMETOOLONG, 3},   // path not found: no such name can exist
-    {ELOOP, 3},          // path not found: the links on the way never end
-    {EMFILE, 4},         // too many open files
-    {ENFILE, 4},
-    {EACCES, 5},         // access denied
-    {EPERM, 5},
-    {EISDIR, 5},         // a directory opened as a file
-    {ETXTBSY, 5},        // a running program opened for writing
-    {EEXIST, 5},
-    {EBADF, 6},          // invalid handle
-    {ENOMEM, 8},         // not enough memory
-    {EINVAL, 1},         // function not valid for this handle (a bad seek)
-    {EXDEV, 17},         // not the same device
-    {EPIPE, 109},        // broken pipe
-    {EROFS, 150},        // critical error 0: write-protected
-    {ENXIO, 152},        // critical error 2: drive (device) not ready
-    {ENODEV, 152},
-    {ENOSPC, 160},       // critical error 10: write fault (a full device)
-    {EFBIG, 160},
-    {EIO, 162},          // critical error 12: general failure
+    {ENOENT, ErrorFileNotFound},
+    {ENOTDIR, ErrorPathNotFound},         // path not found: a name passes through a file
+    {ENAMETOOLONG, ErrorPathNotFound},    // path not found: no such name can exist
+    {ELOOP, ErrorPathNotFound},           // path not found: the links on the way never end
+    {EMFILE, ErrorTooManyOpenFiles},
+    {ENFILE, ErrorTooManyOpenFiles},
+    {EACCES, ErrorAccessDenied},
+    {EPERM, ErrorAccessDenied},
+    {EISDIR, ErrorAccessDenied},          // a directory opened as a file
+    {ETXTBSY, ErrorAccessDenied},         // a running program opened for writing
+    {EEXIST, ErrorAccessDenied},
+    {EBADF, ErrorInvalidHandle},
+    {ENOMEM, ErrorNotEnoughMemory},
+    {EINVAL, ErrorInvalidFunction},       // function not valid for this handle (a bad seek)
+    {EXDEV, ErrorNotSameDevice},
+    {EPIPE, ErrorBrokenPipe},
+    {EROFS, ErrorWriteProtected},         // critical error 0: write-protected
+    {ENXIO, ErrorDriveNotReady},          // critical error 2: drive (device) not ready
+    {ENODEV, ErrorDriveNotReady},
+    {ENOSPC, ErrorWriteFault},            // critical error 10: write fault (a full device)
+    {EFBIG, ErrorWriteFault},
+    {EIO, ErrorGeneralFailure},           // critical error 12: general failure
 };
 
 }  // namespace
@@ -40,5 +41,5 @@ constexpr ErrorPair errorTable[] = {
 uint16_t DosCodeFromErrno(int hostError) {
     for (const ErrorPair& pair : errorTable)
         if (pair.host == hostError) return pair.dos;
-    return 162;  // any other host failure: general failure
+    return ErrorGeneralFailure;  // any other host failure: general failure
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -177,7 +178,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec) {
 
 void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
-        DosError = 18;
+        DosError = ErrorNoMoreFiles;
         return;
     }
     const Found& entry = table[rec.next++];

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "io_error.h"
-#include "line_file.h"
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 ConsoleUse PlatformUse = ConsoleUse::Plain;
@@ -26,6 +25,11 @@ void RecordArguments(int argc, char** argv);  // platform_args.cpp
 namespace {
 
 int wakeupWriteFd = -1;
+EndWork endWork{};
+
+void WriteOutFiles() {
+    if (endWork.writeOut != nullptr) endWork.writeOut();
+}
 
 // From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
 // already wakes).
@@ -80,7 +84,8 @@ void OnTerminate(int sig) {
 
 // A divide fault is runtime error 200 at the faulting instruction.
 void OnDivideFault(int, siginfo_t* info, void*) {
-    StopWithError(200, PlaceOf(info->si_addr));
+    if (endWork.divideFault != nullptr) endWork.divideFault(info->si_addr);
+    HostExit(static_cast<uint8_t>(ErrorDivideFault));
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
@@ -195,6 +200,8 @@ void RestoreStartSignals() {
     for (int i = 0; i < takenCount; ++i) sigaction(takenSignals[i], &startActions[i], nullptr);
 }
 
+void RegisterEndWork(EndWork work) { endWork = work; }
+
 void StartPlatform(int argc, char** argv, ConsoleUse use) {
     PlatformUse = use;
     tzset();
@@ -225,11 +232,11 @@ void TakePendingSignals() {
         DropReadAhead();
         if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
         ScreenWrite("^C\r\n", 4);
-        WriteOutOpenFiles();
+        WriteOutFiles();
         HostExit(255);
     }
     if (TerminatePending) {
-        WriteOutOpenFiles();
+        WriteOutFiles();
         HostExit(255);
     }
 }
