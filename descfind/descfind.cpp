@@ -13,6 +13,7 @@
 #include "name_table.h"
 #include "platform.h"
 #include "program.h"
+#include "progress_text.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ const char* const KeyboardAbortMessage = "\r\n\nKeyboard abort";
 constexpr uint16_t FileBufferSize = 1024;
 constexpr uint16_t ListBufferSize = 32768;
 
+NameTable Names;
 LineFile ConfigFile;
 LineFile FilesBbs;
 LineFile ListFile;
@@ -148,13 +150,16 @@ void WriteHeaderBlock(Text listPath) {
 }
 
 void WriteListSummary(int32_t lineCount) {
-    WriteProgress(lineCount);
+    WriteProgress(lineCount, Names.missingCount);
     WriteText(StandardOutput, Lit(LinesProcessedText));
     WriteNumber(StandardOutput, lineCount);
     xEndLine(StandardOutput);
 }
 
 // ---- the configuration loop ----------------------------------------------------
+
+// The matcher's key test and progress text: the keyboard and the console.
+const MatchWatch ConsoleWatch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
 
 void SearchList(Text configLine, void* listBuffer) {
     Word listPath = ExtractWord(configLine, 1);
@@ -167,7 +172,7 @@ void SearchList(Text configLine, void* listBuffer) {
         return;
     }
     WriteHeaderBlock(listPath.View());
-    int32_t lineCount = MatchList(ListFile, FilesBbs, nameColumn, descColumn);
+    int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
     WriteListSummary(lineCount);
     xCloseLineFile(ListFile);
 }
@@ -193,9 +198,9 @@ int main(int argc, char** argv) {
     }
     if (!OpenConfigFile()) EndWithMessage(NoConfigMessage);
 
-    ScanDirectory(Arg(1).View());
-    if (NameCount == 0) EndWithMessage(NoFilesMessage);
-    BuildNameIndex();
+    ScanDirectory(Names, Arg(1).View());
+    if (Names.nameCount == 0) EndWithMessage(NoFilesMessage);
+    BuildNameIndex(Names);
 
     FilesBbsOpening opening = OpenFilesBbs();
     if (opening == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage);

@@ -2,7 +2,6 @@
 
 #include "name_index.h"
 #include "name_tests.h"
-#include "platform.h"
 
 namespace {
 
@@ -48,16 +47,16 @@ void TakeNextLine(LineFile& list) {
 // The entries that pass for the current line, in table order. The index
 // looks at the few characters at the name column first, so most lines are
 // never upper-cased as a whole.
-int PassingEntries(uint8_t nameColumn, MatchMethod method) {
+int PassingEntries(const NameTable& table, uint8_t nameColumn, MatchMethod method) {
     Text line = State.current.View();
     if (method == MatchMethod::Literal) {
         State.upper = UpperCase(line);
-        return LiteralMatches(State.upper.View(), nameColumn, State.passing);
+        return LiteralMatches(table, State.upper.View(), nameColumn, State.passing);
     }
     int bucket = CandidateBucket(line, nameColumn);
     if (bucket == 0) return 0;
     State.upper = UpperCase(line);
-    return IndexedMatches(bucket, State.upper.View(), nameColumn, State.passing);
+    return IndexedMatches(table, bucket, State.upper.View(), nameColumn, State.passing);
 }
 
 void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
@@ -67,10 +66,10 @@ void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
 
 // Every passing entry gets its entry line from the same list line; only the
 // first is followed by the continuation lines, which are not kept in memory.
-void WriteFoundEntries(LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
+void WriteFoundEntries(NameTable& table, LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
     for (int k = 0; k < count; ++k) {
-        Name& entry = NameTable[State.passing[k]];
-        --MissingCount;
+        Name& entry = table.entries[State.passing[k]];
+        --table.missingCount;
         WriteEntryLine(filesBbs, entry, descColumn);
         entry.Clear();
         if (k == 0) CopyContinuationLines(list, filesBbs);
@@ -79,21 +78,21 @@ void WriteFoundEntries(LineFile& list, LineFile& filesBbs, int count, uint8_t de
 
 }  // namespace
 
-int32_t MatchList(LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  MatchMethod method) {
+int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                  const MatchWatch& watch, MatchMethod method) {
     int32_t lineCount = 0;
     bool aborted = false;
     State.holding = false;
-    while (!((!State.holding && xAtEnd(list)) || aborted || MissingCount == 0)) {
+    while (!((!State.holding && xAtEnd(list)) || aborted || table.missingCount == 0)) {
         ++lineCount;
         if (lineCount % KeyTestEvery == 0) {
-            aborted = KeyPressed();
-            WriteProgress(lineCount);
+            aborted = watch.keyWaiting();
+            watch.showProgress(lineCount, table.missingCount);
         }
         TakeNextLine(list);
         if (State.current.Length() == 0) continue;
-        int count = PassingEntries(nameColumn, method);
-        WriteFoundEntries(list, filesBbs, count, descColumn);
+        int count = PassingEntries(table, nameColumn, method);
+        WriteFoundEntries(table, list, filesBbs, count, descColumn);
     }
     return lineCount;
 }
@@ -110,15 +109,6 @@ WorkString PadRight(Text text, int width) {
     Assign(result, text);
     while (result.Length() < width) AppendChar(result, ' ');
     return result;
-}
-
-void WriteProgress(int32_t lineCount) {
-    WriteText(StandardOutput, Lit("\rLines: "));
-    WriteNumber(StandardOutput, lineCount);
-    WriteText(StandardOutput, Lit(", missing "));
-    WriteNumber(StandardOutput, MissingCount);
-    WriteText(StandardOutput, Lit("      "));
-    xEndStatement(StandardOutput);
 }
 
 WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn) {

@@ -24,15 +24,15 @@ std::string RandomName(std::mt19937& rng) {
     return s + "." + exts[rng() % 5];
 }
 
+NameTable Names;
+
 void FillTable(int count, std::mt19937& rng) {
-    NameCount = 0;
-    while (NameCount < count) {
+    ClearNames(Names);
+    while (Names.nameCount < count) {
         std::string name = RandomName(rng);
-        ++NameCount;
-        StoreName(NameCount, Text{name.data(), static_cast<int>(name.size())});
+        AddName(Names, Text{name.data(), static_cast<int>(name.size())});
     }
-    MissingCount = NameCount;
-    BuildNameIndex();
+    BuildNameIndex(Names);
 }
 
 std::vector<std::string> Lines(std::mt19937& rng) {
@@ -59,7 +59,7 @@ void Indexed(benchmark::State& state) {
         Text line{s.data(), static_cast<int>(s.size())};
         int bucket = CandidateBucket(line, 1);
         int count = 0;
-        if (bucket != 0) count = IndexedMatches(bucket, UpperCase(line).View(), 1, Passing);
+        if (bucket != 0) count = IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Passing);
         benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -73,7 +73,7 @@ void Literal(benchmark::State& state) {
     for (auto _ : state) {
         const std::string& s = lines[i++ & 4095];
         WorkString upper = UpperCase(Text{s.data(), static_cast<int>(s.size())});
-        benchmark::DoNotOptimize(LiteralMatches(upper.View(), 1, Passing));
+        benchmark::DoNotOptimize(LiteralMatches(Names, upper.View(), 1, Passing));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
