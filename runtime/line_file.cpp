@@ -19,6 +19,8 @@ namespace {
 constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
 constexpr char CtrlZ = 0x1A;
+constexpr int32_t StandardInputHandle = 0;
+constexpr int32_t StandardOutputHandle = 1;
 constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
 
 // The files open for writing, so the error stop can write out what waits in them.
@@ -270,7 +272,7 @@ bool PrepareOpen(LineFile& file) {
 Text NameOf(const LineFile& file) { return Text{file.name, file.nameLength}; }
 
 OutputKind KindOf(const LineFile& file) {
-    if (file.screen) return OutputKind::Screen;
+    if (file.kind == OutputKind::Screen) return OutputKind::Screen;
     uint16_t info = 0;
     if (DosDeviceInfo(file.handle, info) == 0 && (info & DeviceInfoCharacterDevice) != 0) {
         return OutputKind::CharacterDevice;
@@ -306,6 +308,12 @@ void MoveToEnd(LineFile& file) {
     if (DosSeek(file.handle, 0, SeekFrom::End, at) != 0) DosSeek(file.handle, 0, SeekFrom::End, at);
 }
 
+void StartReading(LineFile& file, int32_t handle) {
+    file.handle = handle;
+    if (file.kind != OutputKind::Screen) file.kind = OutputKind::None;
+    file.state = FileState::OpenForReading;
+}
+
 void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
@@ -315,6 +323,30 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     }
     file.state = FileState::OpenForWriting;
     Register(file);
+}
+
+enum class OpenMode : uint8_t { Reading, Creating, Appending };
+
+// The handle for the open: the standard one for the empty name, otherwise
+// the host's. False, with the code pending, when the host refuses.
+bool OpenHandle(const LineFile& file, OpenMode mode, int32_t& handle) {
+    handle = mode == OpenMode::Reading ? StandardInputHandle : StandardOutputHandle;
+    if (file.nameLength == 0) return true;
+    uint16_t code = mode == OpenMode::Creating
+                        ? DosCreate(NameOf(file), handle)
+                        : DosOpen(NameOf(file), mode == OpenMode::Reading ? AccessReadOnly : AccessReadWrite, handle);
+    if (code != 0) SetIoError(code);
+    return code == 0;
+}
+
+void Open(LineFile& file, OpenMode mode) {
+    int32_t handle = 0;
+    if (!PrepareOpen(file) || !OpenHandle(file, mode, handle)) return;
+    if (mode == OpenMode::Reading) {
+        StartReading(file, handle);
+    } else {
+        StartWriting(file, handle, mode == OpenMode::Appending);
+    }
 }
 
 }  // namespace
@@ -328,7 +360,6 @@ void BindName(LineFile& file, Text name) {
     file.nameLength = static_cast<uint8_t>(n);
     file.state = FileState::Closed;
     file.kind = OutputKind::None;
-    file.screen = false;
     file.handle = 0;
     file.buffer = nullptr;
     file.bufferSize = LineFileOwnBufferSize;
@@ -345,46 +376,11 @@ void SetBuffer(LineFile& file, void* area, uint16_t size) {
     file.end = 0;
 }
 
-void OpenForReading(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 0;
-    if (file.nameLength != 0) {
-        uint16_t code = DosOpen(NameOf(file), AccessReadOnly, handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    file.handle = handle;
-    file.kind = OutputKind::None;
-    file.state = FileState::OpenForReading;
-}
+void OpenForReading(LineFile& file) { Open(file, OpenMode::Reading); }
 
-void CreateForWriting(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 1;
-    if (file.nameLength != 0) {
-        uint16_t code = DosCreate(NameOf(file), handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    StartWriting(file, handle, false);
-}
+void CreateForWriting(LineFile& file) { Open(file, OpenMode::Creating); }
 
-void OpenForAppending(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 1;
-    if (file.nameLength != 0) {
-        uint16_t code = DosOpen(NameOf(file), AccessReadWrite, handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    StartWriting(file, handle, true);
-}
+void OpenForAppending(LineFile& file) { Open(file, OpenMode::Appending); }
 
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;
@@ -438,7 +434,7 @@ void CloseLineFile(LineFile& file) {
     }
     Unregister(file);
     file.state = FileState::Closed;
-    file.kind = OutputKind::None;
+    if (file.kind != OutputKind::Screen) file.kind = OutputKind::None;  // the screen binding stays
     file.position = 0;
     file.end = 0;
 }
@@ -463,7 +459,4 @@ void OpenStandardFiles() {
     CreateForWriting(StandardOutput);
 }
 
-void BindStandardOutputToScreen() {
-    StandardOutput.screen = true;
-    if (StandardOutput.state == FileState::OpenForWriting) StandardOutput.kind = OutputKind::Screen;
-}
+void BindStandardOutputToScreen() { StandardOutput.kind = OutputKind::Screen; }

@@ -22,6 +22,8 @@ enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWri
 // Decides when waiting output bytes reach the host: a disk file when its
 // buffer is full and at the close (with the short-write test), a character
 // device and the screen driver also at the end of every output statement.
+// Screen marks a file bound to the screen driver; the binding lasts through
+// closes and opens until the next BindName.
 enum class OutputKind : uint8_t { None = 0, DiskFile, CharacterDevice, Screen };
 
 constexpr int LineFileNameCapacity = 79;
@@ -31,7 +33,6 @@ struct LineFile {
     int32_t handle;
     FileState state;
     OutputKind kind;
-    bool screen;          // bound to the screen driver (standard output of screen programs)
     uint8_t nameLength;
     char name[LineFileNameCapacity + 1];  // NUL after the name
     char* buffer;         // the own buffer or the caller's area; null means the own one
@@ -82,9 +83,6 @@ void CloseStandardFiles();
 void WriteOutOpenFiles();
 
 // Checked forms: the operation, then the automatic check in the caller.
-[[gnu::always_inline]] inline void xOpenForReading(LineFile& f) { OpenForReading(f); CheckIoError(); }
-[[gnu::always_inline]] inline void xCreateForWriting(LineFile& f) { CreateForWriting(f); CheckIoError(); }
-[[gnu::always_inline]] inline void xOpenForAppending(LineFile& f) { OpenForAppending(f); CheckIoError(); }
 template <int N>
 [[gnu::always_inline]] inline void xReadLine(LineFile& f, BoundedString<N>& target) {
     ReadLineBytes(f, target.chars, target.length, N);

@@ -85,6 +85,14 @@ TEST(BoundedStringTest, UpperCharChangesOnlyAsciiLetters) {
     }
 }
 
+TEST(BoundedStringTest, FillBytesSetsCountBytesAndNoMore) {
+    char area[] = "abcdef";
+    FillBytes(area + 1, 3, 'x');
+    EXPECT_STREQ(area, "axxxef");
+    FillBytes(area, 0, 'y');  // count 0 does nothing
+    EXPECT_STREQ(area, "axxxef");
+}
+
 TEST(BoundedStringTest, MoveBytesOverlapsBothWays) {
     char up[] = "abcdef", down[] = "abcdef";
     MoveBytes(up, up + 2, 4);
