@@ -103,10 +103,16 @@ void ShowUsage() {
 
 // ---- files -------------------------------------------------------------------
 
+// The name rule drops the last three characters of the program's own path:
+// the "EXE" of DESCFIND.EXE. Argument 0 always ends in an extension (the
+// platform adds ".EXE" to a name without one); a shorter extension than
+// three characters loses characters of the name itself, as the rule says.
+constexpr uint8_t ProgramExtensionLength = 3;
+
 // The program's own path less its last three characters, plus "CFG".
 WorkString ConfigFileName() {
     WorkString name = Arg(0);
-    name.length = name.length < 3 ? 0 : static_cast<uint8_t>(name.length - 3);
+    name.length = name.length < ProgramExtensionLength ? 0 : static_cast<uint8_t>(name.length - ProgramExtensionLength);
     Append(name, "CFG");
     return name;
 }
@@ -179,7 +185,7 @@ void SearchList(Text configLine, void* listBuffer) {
 
 // One pass over the configuration file, stopped early by a waiting key.
 void SearchLists(void* listBuffer) {
-    static WorkString configLine;
+    static WorkString configLine;  // static: program data, as every string of the program
     while (!xAtEnd(ConfigFile) && !KeyPressed()) {
         xReadLine(ConfigFile, configLine);
         if (IsCommentLine(configLine.View())) continue;

@@ -21,7 +21,7 @@ ListState State;
 // Runs without the automatic check: a failure stays pending (AtEnd then says
 // true, ending the copy) and is caught by MatchList's next checked statement.
 void CopyContinuationLines(LineFile& list, LineFile& filesBbs) {
-    static WorkString line;
+    static WorkString line;  // static: kept with the rest of the run's state, off the stack
     while (!AtEnd(list)) {
         ReadLine(list, line);
         if (line.Length() == 0 || line.At(1) != ' ') {

@@ -100,6 +100,9 @@ constexpr uint16_t DeviceInfoCharacterDevice = 0x80;
 
 // ---- directory search --------------------------------------------------------
 
+// The longest DOS path a search or a child start takes; longer ones are cut.
+constexpr int DosPathMax = 79;
+
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrHidden = 0x02;
 constexpr uint8_t AttrSystem = 0x04;
@@ -155,6 +158,7 @@ TimeOfDay GetTimeOfDay();
 void Delay(uint16_t ms);
 // The first NAME=value string of the environment (name upper-cased, cut to
 // 31 characters); empty when there is none.
+constexpr int EnvNameMax = 31;
 WorkString GetEnv(Text name);
 
 // ---- child program -------------------------------------------------------------
@@ -162,6 +166,8 @@ WorkString GetEnv(Text name);
 // Exchanges the program's console and break handling with the host's own, so
 // a child gets the terminal as it was at start and Ctrl-C reaches it alone.
 void SwapVectors();
+// The longest command tail a child gets (DOS's 128 bytes less length and CR).
+constexpr int ChildTailMax = 126;
 // Runs the program at path (cut to 79 characters, translated) with the
 // command tail (cut to 126) split at blanks as its arguments, and waits for it.
 // Sets DosError: 0, 2 no such program, 5 not allowed, 11 not a program, 8 no

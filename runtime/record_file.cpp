@@ -43,15 +43,14 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
     file.state = RecordFileState::Open;
 }
 
-// The position, the size from a move to the end, and back: three moves of
-// the file pointer, so a file that grows meanwhile is measured anew.
+// The position and the size, both asked anew on every call (one seek and one
+// size query, the file pointer never moves), so records appended meanwhile
+// are seen.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
         return false;
     }
-    // The size is asked anew each time, so records appended meanwhile are seen;
-    // asking it directly spares the two pointer moves to the end and back.
     uint32_t position = 0, size = 0;
     if (Failed(DosSeek(file.handle, 0, SeekFrom::Current, position))) return true;
     if (Failed(DosFileSize(file.handle, size))) return true;

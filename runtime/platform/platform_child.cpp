@@ -32,10 +32,13 @@ uint16_t ExecFailureCode(int failure) {
     }
 }
 
+// The path, at most one argument per two characters of the tail, the null.
+constexpr int ChildArgumentSlots = 1 + (ChildTailMax + 1) / 2 + 1;
+
 // The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
 // Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
-    int length = tail.length < 0 ? 0 : tail.length > 126 ? 126 : tail.length;
+    int length = tail.length < 0 ? 0 : tail.length > ChildTailMax ? ChildTailMax : tail.length;
     if (length > 0) std::memcpy(storage, tail.data, static_cast<size_t>(length));
     storage[length] = '\0';
     int count = 0;
@@ -90,10 +93,11 @@ void SwapVectors() {
 
 void RunChild(Text path, Text commandTail) {
     FlushScreen();
+    // Static: fixed storage outside the stack, as everywhere in the platform.
     static char hostPath[HostPathMax];
-    static char tail[128];
-    static char* argv[66];
-    Text cut{path.data, path.length > 79 ? 79 : path.length};
+    static char tail[ChildTailMax + 1];       // the cut tail and its NUL
+    static char* argv[ChildArgumentSlots];
+    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
     DosError = TranslateName(cut, true, hostPath);
     if (DosError != 0) return;
     SplitTail(commandTail, tail, argv, hostPath);

@@ -35,7 +35,7 @@ int AboveStandardHandles(int fd) {
 }
 
 uint16_t OpenTranslated(Text name, int flags, bool writing, int32_t& handle) {
-    static char path[HostPathMax];
+    static char path[HostPathMax];  // static: a host path stays off the stack
     uint16_t code = TranslateName(name, true, path);
     if (code != 0) return code;
     if (writing && HasNoWriteBit(path)) return ErrorAccessDenied;  // the read-only attribute, even for root

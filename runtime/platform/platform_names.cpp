@@ -53,7 +53,7 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
 bool FindCaseMatch(char* out, int start, int end) {
     char saved = out[start];
     out[start] = '\0';
-    static HostDirectory dir;
+    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
     bool opened = OpenHostDirectory(start > 0 ? out : ".", dir);
     out[start] = saved;
     if (!opened) return false;

@@ -71,7 +71,7 @@ void Fields(const char* name, char out[11]) {
     for (const char* p = name; *p != '\0'; ++p) {
         if (*p == '.') {
             if (limit == 11) break;
-            i = limit = 8;
+            i = 8;
             limit = 11;
         } else if (*p == '*') {
             while (i < limit) out[i++] = '?';
@@ -140,8 +140,8 @@ bool Describe(int dirFd, const char* host, uint8_t mask, Found& entry) {
 }
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
-    static HostDirectory dir;
-    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? 3 : DosCodeFromErrno(errno);
+    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
+    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? ErrorPathNotFound : DosCodeFromErrno(errno);
     Found entry;
     while (const char* host = NextHostName(dir)) {
         if (!DosNameOf(host, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
@@ -156,10 +156,10 @@ uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
 }  // namespace
 
 void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec) {
-    static char path[HostPathMax];
+    static char path[HostPathMax];  // static: a host path stays off the stack
     foundCount = 0;
     rec.next = 0;
-    Text cut{pattern.data, pattern.length > 79 ? 79 : pattern.length};
+    Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
     DosError = TranslateName(cut, false, path);
     if (DosError != 0) return;
     char* slash = std::strrchr(path, '/');
