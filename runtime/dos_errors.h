@@ -6,33 +6,35 @@
 
 #include <cstdint>
 
-// ---- DOS error codes ----
-constexpr uint16_t ErrorInvalidFunction = 1;    // e.g. a move of the file pointer from nowhere
-constexpr uint16_t ErrorFileNotFound = 2;
-constexpr uint16_t ErrorPathNotFound = 3;
-constexpr uint16_t ErrorTooManyOpenFiles = 4;
-constexpr uint16_t ErrorAccessDenied = 5;
-constexpr uint16_t ErrorInvalidHandle = 6;
-constexpr uint16_t ErrorNotEnoughMemory = 8;
-constexpr uint16_t ErrorBadFormat = 11;         // a child that is no program
-constexpr uint16_t ErrorInvalidAccessCode = 12;
-constexpr uint16_t ErrorNotSameDevice = 17;
-constexpr uint16_t ErrorNoMoreFiles = 18;       // the directory search has no entry left
-constexpr uint16_t ErrorBrokenPipe = 109;
+enum DosErrorCode : uint16_t {
+    // ---- DOS error codes ----
+    ErrorInvalidFunction = 1,    // e.g. a move of the file pointer from nowhere
+    ErrorFileNotFound = 2,
+    ErrorPathNotFound = 3,
+    ErrorTooManyOpenFiles = 4,
+    ErrorAccessDenied = 5,
+    ErrorInvalidHandle = 6,
+    ErrorNotEnoughMemory = 8,
+    ErrorBadFormat = 11,         // a child that is no program
+    ErrorInvalidAccessCode = 12,
+    ErrorNotSameDevice = 17,
+    ErrorNoMoreFiles = 18,       // the directory search has no entry left
+    ErrorBrokenPipe = 109,
 
-// ---- critical errors: 150 plus DOS's critical-error number ----
-constexpr uint16_t ErrorWriteProtected = 150;
-constexpr uint16_t ErrorDriveNotReady = 152;
-constexpr uint16_t ErrorWriteFault = 160;
-constexpr uint16_t ErrorGeneralFailure = 162;
+    // ---- critical errors: 150 plus DOS's critical-error number ----
+    ErrorWriteProtected = 150,
+    ErrorDriveNotReady = 152,
+    ErrorWriteFault = 160,
+    ErrorGeneralFailure = 162,
 
-// ---- the runtime's own numbers ----
-constexpr uint16_t ErrorShortRecord = 100;      // a record read delivered less than a whole record
-constexpr uint16_t ErrorDiskFull = 101;         // a disk file took fewer bytes than it was given
-constexpr uint16_t ErrorFileNotBound = 102;     // a file opened that was never bound to a name
-constexpr uint16_t ErrorFileNotOpen = 103;
-constexpr uint16_t ErrorNotOpenForInput = 104;
-constexpr uint16_t ErrorNotOpenForOutput = 105;
-constexpr uint16_t ErrorDivideFault = 200;      // division by zero, or a quotient too large
-constexpr uint16_t ErrorNoHeapRoom = 203;
-constexpr uint16_t ErrorNotABlock = 204;        // a release of something that is no block in use
+    // ---- the runtime's own numbers ----
+    ErrorShortRecord = 100,      // a record read delivered less than a whole record
+    ErrorDiskFull = 101,         // a disk file took fewer bytes than it was given
+    ErrorFileNotBound = 102,     // a file opened that was never bound to a name
+    ErrorFileNotOpen = 103,
+    ErrorNotOpenForInput = 104,
+    ErrorNotOpenForOutput = 105,
+    ErrorDivideFault = 200,      // division by zero, or a quotient too large
+    ErrorNoHeapRoom = 203,
+    ErrorNotABlock = 204,        // a release of something that is no block in use
+};

@@ -110,23 +110,20 @@ void StatementEndAction(LineFile& file) {
     if (file.kind == OutputKind::CharacterDevice || file.kind == OutputKind::Screen) FlushBuffer(file);
 }
 
-bool ReadyToRead(LineFile& file) {
+// Nothing moves while a code is pending; a file in the wrong state sets the
+// code that names the state it lacks.
+bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
     if (PendingIoError != 0) return false;
-    if (file.state != FileState::OpenForReading) {
-        SetIoError(ErrorNotOpenForInput);
+    if (file.state != wanted) {
+        SetIoError(wrongStateCode);
         return false;
     }
     return true;
 }
 
-bool ReadyToWrite(LineFile& file) {
-    if (PendingIoError != 0) return false;
-    if (file.state != FileState::OpenForWriting) {
-        SetIoError(ErrorNotOpenForOutput);
-        return false;
-    }
-    return true;
-}
+bool ReadyToRead(const LineFile& file) { return Ready(file, FileState::OpenForReading, ErrorNotOpenForInput); }
+
+bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForWriting, ErrorNotOpenForOutput); }
 
 // Index of the first CR or Ctrl-Z among count bytes, or count when there is
 // none; readable (at least count) bytes may be looked at. Lists are read a

@@ -141,7 +141,7 @@ bool Describe(int dirFd, const char* host, uint8_t mask, Found& entry) {
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
     static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
-    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? ErrorPathNotFound : DosCodeFromErrno(errno);
+    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
     Found entry;
     while (const char* host = NextHostName(dir)) {
         if (!DosNameOf(host, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
