@@ -8,10 +8,9 @@
 #include "name_table.h"
 #include "platform.h"
 #include "progress_text.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 void OpenForWriting(LineFile& file, const std::string& path) {
     std::memset(&file, 0, sizeof file);

@@ -18,11 +18,9 @@
 #include "name_tests.h"
 #include "match_run.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
-std::string S(const WorkString& w) { return std::string(w.chars, w.length); }
 
 TEST(UpperCase, AsciiLettersOnly) {
     EXPECT_EQ(S(UpperCase(T("foo.zip"))), "FOO.ZIP");

@@ -20,10 +20,9 @@
 
 #include "line_file.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 class LineFileTest : public ::testing::Test {
 protected:

@@ -6,11 +6,9 @@
 
 #include "bounded_string.h"
 #include "numbers.h"
+#include "text_view.h"
 
 namespace {
-
-std::string S(Text t) { return std::string(t.data, static_cast<size_t>(t.length)); }
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 TEST(BoundedStringTest, AssignmentCutsAtCapacity) {
     BoundedString<12> target;
