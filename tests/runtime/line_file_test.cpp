@@ -30,6 +30,11 @@ protected:
     void TearDown() override { TakeIoError(); }
     ScratchDir dir;
     std::string Name(const char* name) const { return dir.At(name); }
+    // A fresh OUT.TXT in the scratch directory, open for writing.
+    void CreateOut(LineFile& file) const {
+        BindName(file, T(Name("OUT.TXT")));
+        CreateForWriting(file);
+    }
 };
 
 std::string ReadLineText(LineFile& file, int capacity = 255) {
@@ -97,8 +102,7 @@ TEST_F(LineFileTest, ReadsIntoSmallCapacityAndLargeBuffer) {
 
 TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     WriteText(file, Lit("ab"), 4);
     WriteChar(file, 'c');
     WriteChar(file, 'd', 3);
@@ -117,8 +121,7 @@ TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
 
 TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     WriteText(file, T(std::string(200, 'z')));
     EXPECT_EQ(dir.Read("OUT.TXT"), std::string(128, 'z'));
     CloseLineFile(file);
@@ -128,8 +131,7 @@ TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
 TEST_F(LineFileTest, CreateEmptiesAnExistingFile) {
     dir.Write("OUT.TXT", "old text\r\n");
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     CloseLineFile(file);
     EXPECT_EQ(TakeIoError(), 0);
     EXPECT_EQ(dir.Read("OUT.TXT"), "");
@@ -238,8 +240,7 @@ TEST_F(LineFileTest, PendingCodeBlocksEveryFileUntilTaken) {
 
 TEST_F(LineFileTest, CloseWritesOutAlsoWhileACodeIsPending) {
     LineFile out{};
-    BindName(out, T(Name("OUT.TXT")));
-    CreateForWriting(out);
+    CreateOut(out);
     WriteText(out, Lit("waiting"));
     SetIoError(5);
     CloseLineFile(out);
@@ -250,8 +251,7 @@ TEST_F(LineFileTest, CloseWritesOutAlsoWhileACodeIsPending) {
 
 TEST_F(LineFileTest, OpeningAnOpenFileClosesItFirst) {
     LineFile out{};
-    BindName(out, T(Name("OUT.TXT")));
-    CreateForWriting(out);
+    CreateOut(out);
     WriteText(out, Lit("kept"));
     OpenForReading(out);
     EXPECT_EQ(TakeIoError(), 0);
