@@ -53,12 +53,16 @@ void SplitTail(Text tail, char* storage, char** argv, char* path) {
     argv[count] = nullptr;
 }
 
+// The child's exit code when the program could not be started; the parent
+// reads the reason from the report pipe instead.
+constexpr int ExecFailedExit = 127;
+
 [[noreturn]] void StartInChild(const char* path, char** argv, int report) {
     RestoreStartSignals();
     execv(path, argv);
     int failure = errno;
-    if (write(report, &failure, sizeof failure) < 0) _exit(127);
-    _exit(127);
+    if (write(report, &failure, sizeof failure) < 0) _exit(ExecFailedExit);
+    _exit(ExecFailedExit);
 }
 
 // Waits for the child's end. An end signal for the program does not wait for

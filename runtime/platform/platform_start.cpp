@@ -24,6 +24,9 @@ void RecordArguments(int argc, char** argv);  // platform_args.cpp
 
 namespace {
 
+// The exit code after a break or an end signal; no error number.
+constexpr uint8_t BreakExitCode = 255;
+
 int wakeupWriteFd = -1;
 EndWork endWork{};
 
@@ -69,7 +72,7 @@ void OnBreak(int) {
         return;
     }
     RestorePlatform();
-    _exit(255);
+    _exit(BreakExitCode);
 }
 
 void OnTerminate(int sig) {
@@ -79,7 +82,7 @@ void OnTerminate(int sig) {
         return;
     }
     RestorePlatform();
-    _exit(255);
+    _exit(BreakExitCode);
 }
 
 // A divide fault is runtime error 200 at the faulting instruction.
@@ -233,11 +236,11 @@ void TakePendingSignals() {
         if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
         ScreenWrite("^C\r\n", 4);
         WriteOutFiles();
-        HostExit(255);
+        HostExit(BreakExitCode);
     }
     if (TerminatePending) {
         WriteOutFiles();
-        HostExit(255);
+        HostExit(BreakExitCode);
     }
 }
 
