@@ -8,26 +8,25 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "exact_area.h"
 #include "fuzz_check.h"
 #include "line_file.h"
 #include "line_model.h"
-#include "memory_file.h"
+#include "memory_files.h"
 
 namespace {
 
-MemoryFile& Content() {
-    static MemoryFile file = MakeMemoryFile("linefile");
-    return file;
-}
+constexpr char ContentName[] = "LINES.TXT";
 
-std::string ReadWith(LineFile& file, int capacity) {
+std::string_view ReadWith(LineFile& file, int capacity) {
     // An area of exactly the capacity, so a write past it is caught.
-    std::vector<char> chars(static_cast<size_t>(capacity));
+    static ExactArea<255> line;
+    char* chars = line.Take(capacity);
     uint8_t length = 0xEE;
-    ReadLineBytes(file, chars.data(), length, capacity);
-    return std::string(chars.data(), length);
+    ReadLineBytes(file, chars, length, capacity);
+    return std::string_view(chars, length);
 }
 
 void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }
@@ -38,22 +37,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     uint16_t bufferSize = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(1, 300)
                                            : in.ConsumeIntegralInRange<uint16_t>(1, 65535);
-    std::vector<uint8_t> ops = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
-    ModelFile model;
-    model.bytes = in.ConsumeRemainingBytesAsString();
-    Put(Content(), model.bytes);
+    uint8_t ops[64];
+    size_t opCount = in.ConsumeData(ops, in.ConsumeIntegralInRange<size_t>(0, sizeof ops));
+    static ModelFile model;  // static: its strings keep their room from input to input
+    model.bytes.resize(in.remaining_bytes());
+    in.ConsumeData(model.bytes.data(), model.bytes.size());
+    model.next = 0;
+    PutMemoryFile(ContentName, model.bytes);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    BindName(file, Lit(Content().name));
-    std::vector<char> area(bufferSize);
-    SetBuffer(file, area.data(), bufferSize);
+    BindName(file, Lit(ContentName));
+    static ExactArea<65535> area;
+    SetBuffer(file, area.Take(bufferSize), bufferSize);
     OpenForReading(file);
     ExpectNoCode("OpenForReading");
 
     // The chosen mix of end tests and reads of any capacity (op 0 is an end test).
-    for (uint8_t op : ops) {
+    for (size_t i = 0; i < opCount; i++) {
+        uint8_t op = ops[i];
         if (op == 0) {
             ExpectSameNumber("AtEnd", AtEnd(file), model.AtEnd());
         } else {

@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "exact_area.h"
 #include "fuzz_check.h"
 #include "line_file.h"
-#include "memory_file.h"
+#include "memory_files.h"
 
 namespace {
 
-MemoryFile& Content() {
-    static MemoryFile file = MakeMemoryFile("written");
-    return file;
-}
+constexpr char ContentName[] = "WRITTEN.TXT";
 
 std::string ModelAppendStart(const std::string& old) {
     size_t from = old.size() > 128 ? old.size() - 128 : 0;
@@ -43,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ownBuffer = in.ConsumeBool();
     uint16_t bufferSize = in.ConsumeIntegralInRange<uint16_t>(1, 2048);
     std::string old = in.ConsumeRandomLengthString(600);
-    Put(Content(), old);
+    PutMemoryFile(ContentName, old);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    BindName(file, Lit(Content().name));
-    std::vector<char> area(bufferSize);
-    if (!ownBuffer) SetBuffer(file, area.data(), bufferSize);
+    BindName(file, Lit(ContentName));
+    static ExactArea<2048> area;
+    if (!ownBuffer) SetBuffer(file, area.Take(bufferSize), bufferSize);
     if (appending) {
         OpenForAppending(file);
     } else {
@@ -95,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CloseLineFile(file);
     ExpectSameNumber("CloseLineFile", PendingIoError, 0);
-    ExpectSame("file contents", Contents(Content()), model);
+    ExpectSame("file contents", std::string(MemoryFileBytes(ContentName)), model);
     return 0;
 }

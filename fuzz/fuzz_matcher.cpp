@@ -16,11 +16,13 @@
 #include "line_file.h"
 #include "line_model.h"
 #include "match_list.h"
-#include "memory_file.h"
+#include "memory_files.h"
 #include "name_index.h"
 #include "name_table.h"
 
 namespace {
+
+constexpr char ListName[] = "LIST.LST";
 
 // Characters DOS allows in names, upper case only (the search upper-cases).
 const char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~\x80\x8E\x99\xE1";
@@ -69,7 +71,7 @@ struct Outcome {
     std::string table;
 };
 
-Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const MemoryFile& out, uint8_t nameColumn,
+Outcome Run(const std::vector<std::string>& names, const char* list, const char* out, uint8_t nameColumn,
             uint8_t descColumn, MatchMethod method) {
     static NameTable table;  // static: a full table is too large for the stack
     ClearNames(table);
@@ -80,10 +82,10 @@ Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const
     static LineFile listFile, filesBbs;
     std::memset(&listFile, 0, sizeof listFile);
     std::memset(&filesBbs, 0, sizeof filesBbs);
-    BindName(listFile, Lit(list.name));
+    BindName(listFile, Lit(list));
     SetBuffer(listFile, area.data(), static_cast<uint16_t>(area.size()));
     OpenForReading(listFile);
-    BindName(filesBbs, Lit(out.name));
+    BindName(filesBbs, Lit(out));
     CreateForWriting(filesBbs);
     ExpectSameNumber("opening the files", PendingIoError, 0);
 
@@ -93,7 +95,7 @@ Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const
     CloseLineFile(listFile);
     CloseLineFile(filesBbs);
     ExpectSameNumber("after the list", PendingIoError, 0);
-    outcome.filesBbs = Contents(out);
+    outcome.filesBbs = MemoryFileBytes(out);
     outcome.missing = table.missingCount;
     int nonEmpty = 0;
     for (int i = 1; i <= table.nameCount; i++) {
@@ -113,7 +115,8 @@ Outcome Model(const std::vector<std::string>& names, const std::string& listByte
     std::vector<std::string> table;
     for (const std::string& n : names) table.push_back(n.find('.') == std::string::npos ? n + "." : n);
     int missing = static_cast<int>(table.size());
-    ModelFile list{listBytes, 0};
+    ModelFile list;
+    list.bytes = listBytes;
     Outcome outcome{"", 0, 0, ""};
     auto position = [](const std::string& pattern, const std::string& text) -> int {
         if (pattern.empty()) return 0;
@@ -162,9 +165,6 @@ Outcome Model(const std::vector<std::string>& names, const std::string& listByte
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static MemoryFile list = MakeMemoryFile("list");
-    static MemoryFile indexedOut = MakeMemoryFile("indexed");
-    static MemoryFile literalOut = MakeMemoryFile("literal");
     TakeIoError();
 
     FuzzedDataProvider in(data, size);
@@ -189,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (name.empty()) name = Plain83(nameInput);
         names.push_back(name);
     }
-    Put(list, listBytes);
+    PutMemoryFile(ListName, listBytes);
 
-    Outcome indexed = Run(names, list, indexedOut, nameColumn, descColumn, MatchMethod::Indexed);
-    Outcome literal = Run(names, list, literalOut, nameColumn, descColumn, MatchMethod::Literal);
+    Outcome indexed = Run(names, ListName, "INDEXED.BBS", nameColumn, descColumn, MatchMethod::Indexed);
+    Outcome literal = Run(names, ListName, "LITERAL.BBS", nameColumn, descColumn, MatchMethod::Literal);
     ExpectSame("FILES.BBS (index against table walk)", indexed.filesBbs, literal.filesBbs);
     ExpectSameNumber("line count", indexed.lineCount, literal.lineCount);
     ExpectSameNumber("MissingCount", indexed.missing, literal.missing);
