@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "exact_area.h"
 #include "fuzz_check.h"
@@ -27,10 +27,10 @@ std::string ModelAppendStart(const std::string& old) {
     return mark == std::string::npos ? old : old.substr(0, mark);
 }
 
-std::string ModelField(const std::string& text, int width) {
-    std::string out;
-    for (int i = static_cast<int>(text.size()); i < width; i++) out += ' ';
-    return out + text;
+// The model is the oracle, not code under test: left out of the coverage.
+[[clang::no_sanitize("coverage")]] void ModelField(std::string& model, std::string_view text, int width) {
+    for (int i = static_cast<int>(text.size()); i < width; i++) model += ' ';
+    model += text;
 }
 
 }  // namespace
@@ -56,29 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ExpectSameNumber("open", PendingIoError, 0);
 
-    std::string model = appending ? ModelAppendStart(old) : "";
+    static std::string model;  // static: its room kept from input to input
+    model = appending ? ModelAppendStart(old) : "";
     while (in.remaining_bytes() > 0) {
         int width = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-3, 300) : 0;
         switch (in.ConsumeIntegralInRange<int>(0, 4)) {
             case 0: {
                 std::string text = in.ConsumeRandomLengthString(300);
                 if (text.size() > 255) text.resize(255);
-                std::vector<char> held(text.begin(), text.end());
-                held.push_back(0);
-                WriteText(file, Text{held.data(), static_cast<int>(text.size())}, width);
-                model += ModelField(text, width);
+                // The text and a NUL in an area of exactly that size, so a read past it is caught.
+                static ExactArea<256> held;
+                char* chars = held.Take(static_cast<int>(text.size()) + 1);
+                text.copy(chars, text.size());
+                chars[text.size()] = '\0';
+                WriteText(file, Text{chars, static_cast<int>(text.size())}, width);
+                ModelField(model, text, width);
                 break;
             }
             case 1: {
                 char c = in.ConsumeIntegral<char>();
                 WriteChar(file, c, width);
-                model += ModelField(std::string(1, c), width);
+                ModelField(model, std::string_view(&c, 1), width);
                 break;
             }
             case 2: {
                 int32_t value = in.ConsumeIntegral<int32_t>();
                 WriteNumber(file, value, width);
-                model += ModelField(std::to_string(value), width);
+                ModelField(model, std::to_string(value), width);
                 break;
             }
             case 3:
@@ -93,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CloseLineFile(file);
     ExpectSameNumber("CloseLineFile", PendingIoError, 0);
-    ExpectSame("file contents", std::string(MemoryFileBytes(ContentName)), model);
+    ExpectSame("file contents", MemoryFileBytes(ContentName), model);
     return 0;
 }

@@ -31,8 +31,11 @@ while read -r target; do
   extra=()
   case $target in
     # The real lists as seeds, cut to a size that keeps the runs quick (the
-    # matcher walks every name for every line, twice).
-    fuzz_line_file) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=16384) ;;
+    # matcher walks every name for every line, twice). 4096 bytes hold every
+    # case of the line rules many times over (lines cut at 255, CR LF across
+    # a refill of buffers of 1 to 300 bytes, Ctrl-Z), at a quarter of the
+    # cost per input of 16384.
+    fuzz_line_file) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=4096) ;;
     fuzz_matcher) [ -d "$lists" ] && seeds+=("$lists") && extra+=(-max_len=4096) ;;
   esac
   log=$build/findings/$target.log
@@ -43,7 +46,7 @@ while read -r target; do
   # The whole run's wall time, start and seed loading included.
   took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(awk -v n="${runs:-0}" -v t="$took" 'BEGIN { printf "%.0f", t > 0 ? n / t : 0 }')
+  rate=$(awk -v n="${runs:-0}" -v t="$took" 'BEGIN { printf "%.0f", (t > 0 ? n / t : 0) }')
   summary=$(printf '%-20s %10s executions %6s s %9s executions/s' "$target" "${runs:-?}" "$took" "$rate")
   if [ $status -eq 0 ]; then
     echo "$summary, no fault"
