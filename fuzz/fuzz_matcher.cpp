@@ -5,8 +5,9 @@
 // MissingCount and the table afterwards must be the same byte for byte.
 // Names are 8.3 names as the directory search reports them (upper case),
 // half of them taken from the list's own lines so that matches are common;
-// at most 64, so the walk over the whole table, which costs every name for
-// every line, keeps each input quick. Every file is a file in memory.
+// at most 64, and fewer for a long list, so the walk over the whole table,
+// which costs every name for every line, keeps each input quick. Every file
+// is a file in memory.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr char ListName[] = "LIST.LST";
+constexpr size_t NameWalkBudget = 64 * 512;  // names times list bytes
 
 // Characters DOS allows in names, upper case only (the search upper-cases).
 const char NameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#$%&'()-@^_`{}~\x80\x8E\x99\xE1";
@@ -198,6 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             start = i + 1;
         }
     }
+    // The walk over the whole table costs every name for every byte of the
+    // list: a long list gets a smaller table (64 names up to 512 bytes, 8 at
+    // 4096), so no input costs more than 64 names on 512 bytes.
+    size_t nameRoom = listBytes.size() <= NameWalkBudget / 64 ? 64 : NameWalkBudget / listBytes.size();
+    if (pickCount > nameRoom * 2) pickCount = nameRoom * 2;
     FuzzedDataProvider nameInput(picks, pickCount);
     static std::vector<std::string> names;
     names.clear();
