@@ -19,6 +19,10 @@
 #include "memory_files.h"
 #include "platform_internal.h"
 
+// The service is the test's stand-in for the host, not code under test, so
+// it is left out of the coverage that guides the fuzzer.
+#define NotCovered [[clang::no_sanitize("coverage")]]
+
 namespace {
 
 constexpr int FirstFileHandle = 5;
@@ -39,11 +43,11 @@ struct OpenHandle {
 };
 OpenHandle openHandles[HandleCount];
 
-bool SameName(const HeldFile& file, const char* name, size_t length) {
+NotCovered bool SameName(const HeldFile& file, const char* name, size_t length) {
     return file.exists && length == std::strlen(file.name) && std::memcmp(file.name, name, length) == 0;
 }
 
-HeldFile* Find(const char* name, size_t length) {
+NotCovered HeldFile* Find(const char* name, size_t length) {
     for (HeldFile& file : heldFiles)
         if (SameName(file, name, length)) return &file;
     return nullptr;
@@ -51,7 +55,7 @@ HeldFile* Find(const char* name, size_t length) {
 
 // The named file, made empty when it is new; null when every place is taken
 // or the name is too long.
-HeldFile* FindOrMake(const char* name, size_t length) {
+NotCovered HeldFile* FindOrMake(const char* name, size_t length) {
     if (HeldFile* file = Find(name, length)) return file;
     if (length == 0 || length > NameMax) return nullptr;
     for (HeldFile& file : heldFiles) {
@@ -65,17 +69,17 @@ HeldFile* FindOrMake(const char* name, size_t length) {
     return nullptr;
 }
 
-bool IsStandard(int32_t handle) { return handle >= 0 && handle < FirstFileHandle; }
+NotCovered bool IsStandard(int32_t handle) { return handle >= 0 && handle < FirstFileHandle; }
 
 // The open handle, or null for a standard handle or one that is not open.
-OpenHandle* Opened(int32_t handle) {
+NotCovered OpenHandle* Opened(int32_t handle) {
     if (handle < FirstFileHandle || handle >= FirstFileHandle + HandleCount) return nullptr;
     OpenHandle& open = openHandles[handle - FirstFileHandle];
     return open.file != nullptr ? &open : nullptr;
 }
 
 // The lowest free handle on the file, as the host gives out descriptors.
-uint16_t OpenOn(HeldFile* file, uint8_t access, int32_t& handle) {
+NotCovered uint16_t OpenOn(HeldFile* file, uint8_t access, int32_t& handle) {
     for (int i = 0; i < HandleCount; ++i) {
         if (openHandles[i].file != nullptr) continue;
         openHandles[i] = OpenHandle{file, access, 0};
@@ -98,21 +102,21 @@ std::string_view MemoryFileBytes(const char* name) {
     return file == nullptr ? std::string_view() : std::string_view(file->bytes);
 }
 
-uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
+NotCovered uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
     if ((access & 7) > AccessReadWrite) return ErrorInvalidAccessCode;
     HeldFile* file = Find(name.data, static_cast<size_t>(name.length));
     if (file == nullptr) return ErrorFileNotFound;
     return OpenOn(file, access & 7, handle);
 }
 
-uint16_t DosCreate(Text name, int32_t& handle) {
+NotCovered uint16_t DosCreate(Text name, int32_t& handle) {
     HeldFile* file = FindOrMake(name.data, static_cast<size_t>(name.length));
     if (file == nullptr) return ErrorAccessDenied;  // no room for another file, as in a full directory
     file->bytes.clear();
     return OpenOn(file, AccessReadWrite, handle);
 }
 
-uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
     delivered = 0;
     if (IsStandard(handle)) return 0;
     OpenHandle* open = Opened(handle);
@@ -126,7 +130,7 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
     return 0;
 }
 
-uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+NotCovered uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
     taken = 0;
     if (IsStandard(handle)) {
         long done = 0;
@@ -151,7 +155,7 @@ uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& t
     return 0;
 }
 
-uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
+NotCovered uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
     position = 0;
     if (static_cast<uint8_t>(from) > 2) return ErrorInvalidFunction;
     if (IsStandard(handle)) return 0;  // devices stay at 0
@@ -168,7 +172,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     return 0;
 }
 
-uint16_t DosFileSize(int32_t handle, uint32_t& size) {
+NotCovered uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     size = 0;
     if (IsStandard(handle)) return 0;  // devices have no size
     OpenHandle* open = Opened(handle);
@@ -177,7 +181,7 @@ uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     return 0;
 }
 
-uint16_t DosClose(int32_t handle) {
+NotCovered uint16_t DosClose(int32_t handle) {
     if (IsStandard(handle)) return 0;
     OpenHandle* open = Opened(handle);
     if (open == nullptr) return ErrorInvalidHandle;
@@ -185,7 +189,7 @@ uint16_t DosClose(int32_t handle) {
     return 0;
 }
 
-uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
+NotCovered uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
     info = 0;
     if (IsStandard(handle)) {
         info = DeviceInfoCharacterDevice;
