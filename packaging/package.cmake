@@ -24,7 +24,8 @@ program, re-implemented for Linux byte for byte:
  descfind builds a FILES.BBS description list from file lists;
  atclock waits for a time of day with a live clock, then runs a command;
  userlist lists two fields of every record of K-USERS.BBS;
- kvcommand is the small /C command interpreter that atclock starts.")
+ kvcommand is the small /C command interpreter that atclock starts.
+")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
