@@ -10,6 +10,7 @@ if(KV_GZIP)
   add_custom_target(package_changelog ALL DEPENDS changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
+  add_custom_target(package_changelog)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
