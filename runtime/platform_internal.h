@@ -37,6 +37,10 @@ void RestoreStartTerminal();
 // Gives the signals the dispositions they had at start (used in a child).
 void RestoreStartSignals();
 
+// ---- arguments (platform_args.cpp) ----
+// Argument 0 as given, without its directory ("" before the start).
+const char* ProgramName();
+
 // ---- names (platform_names.cpp) ----
 // Translates a DOS name into a host path in out (HostPathMax bytes). When
 // resolveLast is false the last component is left as written (a search
@@ -67,8 +71,9 @@ void ForgetHandle(int fd);
 // Writes all bytes, retrying partial writes and interruptions; returns 0 or
 // the host errno, and the bytes written in done.
 int WriteAllBytes(int fd, const char* bytes, long count, long& done);
-// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL as is).
-int WriteGlyphs(int fd, const char* bytes, long count, long& done);
+// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL as is
+// while controlsAct, else as their glyphs too).
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct = true);
 
 // ---- screen (platform_screen.cpp) ----
 // Resets the colours when the program changed them on a terminal.
