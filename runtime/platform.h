@@ -16,10 +16,16 @@
 //   hold bytes above 7Fh, as in DOS. Host names are read with a fixed buffer.
 // - Attribute 07h is the terminal's own colours (SGR 0); other attributes are
 //   explicit colours, bright foregrounds as 90-97.
-// - SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP ignored at start stay so. Ctrl-Z
-//   gives the terminal settings back while the program is stopped. SIGQUIT,
-//   SIGSEGV, SIGBUS, SIGILL and SIGABRT restore the terminal and then act as
-//   usual. A break or end signal writes out the open output files first.
+// - Signals from outside ignored at start stay so. Ctrl-Z gives the terminal
+//   settings back while the program is stopped. SIGQUIT, SIGSEGV, SIGBUS,
+//   SIGILL, SIGABRT, SIGTRAP and SIGSYS restore the terminal and then act as
+//   usual. A break or end signal writes out the open output files first;
+//   SIGTERM and SIGHUP then end with 255, the other signals that end a
+//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+//   SIGPWR, SIGSTKFLT, real-time) end it by the same signal. SIGPIPE and
+//   SIGXFSZ are ignored: a failed or a short write.
+// - A line file on a terminal (not the screen driver) shows every byte of
+//   its text as a glyph; only its own line ends act.
 // - A screen program in the background leaves the terminal as it is and sees
 //   no key; it takes its mode when it comes to the foreground.
 // - An end signal while a child runs is passed on to the child and ends the

@@ -25,7 +25,8 @@ void DrainWakeups();
 extern bool ConsoleSwapped;
 
 // Screen programs: a pending break writes "^C" CR LF and ends with 255; a
-// pending end signal ends with 255 silently; both write out the open output
+// pending SIGTERM or SIGHUP ends with 255 silently, any other end signal by
+// that signal itself, terminal restored; all write out the open output
 // files first, so they hold whole lines. Returns when nothing is pending.
 void TakePendingSignals();
 // Whether the program's process group has the terminal on standard input.
