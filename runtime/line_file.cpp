@@ -474,5 +474,6 @@ void OpenStandardFiles() {
 
 void BindStandardOutputToScreen() {
     StandardOutput.screen = true;
+    StandardOutput.textAsGlyphs = false;  // the screen driver writes every byte itself
     if (StandardOutput.state == FileState::OpenForWriting) StandardOutput.kind = OutputKind::Screen;
 }
