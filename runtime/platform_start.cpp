@@ -74,7 +74,7 @@ bool IsTaken(int sig) {
 }
 
 // The signal's default action, with nothing left to hold it back.
-void EndBySignal(int sig) {
+[[noreturn]] void EndBySignal(int sig) {
     signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
