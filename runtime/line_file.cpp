@@ -95,7 +95,8 @@ uint16_t PassOnWaiting(LineFile& file) {
         return 0;
     }
     uint16_t taken = 0;
-    uint16_t code = DosWrite(file.handle, BufferOf(file), count, taken);
+    uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
+                                      : DosWrite(file.handle, BufferOf(file), count, taken);
     if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
     if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ShortWriteCode;
     if (code != 0) CutUnfinishedLine(file);
@@ -314,6 +315,7 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
     file.unfinishedLine = 0;
+    file.textAsGlyphs = file.kind == OutputKind::CharacterDevice && ShowsOnTerminal(handle);
     if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
         MoveToEnd(file);
     }
@@ -421,6 +423,14 @@ void WriteNumber(LineFile& file, int32_t value, int width) {
 void EndLine(LineFile& file) {
     if (!ReadyToWrite(file)) return;
     static const char lineEnd[2] = {CarriageReturn, LineFeed};
+    if (file.textAsGlyphs) {
+        // The text goes out as glyphs first; then the line end, which acts.
+        FlushBuffer(file);
+        uint16_t taken = 0;
+        uint16_t code = PendingIoError == 0 ? DosWrite(file.handle, lineEnd, 2, taken) : 0;
+        if (code != 0) SetIoError(code);
+        return;
+    }
     PutBytes(file, lineEnd, 2);
     if (PendingIoError == 0) StatementEndAction(file);
 }
@@ -464,5 +474,6 @@ void OpenStandardFiles() {
 
 void BindStandardOutputToScreen() {
     StandardOutput.screen = true;
+    StandardOutput.textAsGlyphs = false;  // the screen driver writes every byte itself
     if (StandardOutput.state == FileState::OpenForWriting) StandardOutput.kind = OutputKind::Screen;
 }

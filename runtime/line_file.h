@@ -40,6 +40,8 @@ struct LineFile {
     uint16_t end;         // reading: bytes the last host read delivered
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
+    bool textAsGlyphs;    // writing to a terminal (not the screen driver): every byte of
+                          // the text is its glyph; only the line ends EndLine writes act
 };
 
 // The two standard files: standard input on handle 0, standard output on 1.

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "faketime_leftovers.h"
+
 extern char** environ;
 
 namespace {
@@ -161,6 +163,7 @@ Ending RunLaunch(const Launch& launch) {
             break;
         }
     }
+    RemoveFaketimeLeftovers(pid);
     // What is still under way in the terminal or the pipes.
     usleep(2000);
     Drain(readFds[0], ending.out);
