@@ -53,9 +53,7 @@ constexpr uint64_t OnesEach = 0x0101010101010101ull;
 constexpr uint64_t HighBitEach = 0x8080808080808080ull;
 
 uint32_t KeyHash(uint64_t low, uint64_t high, int length) {
-    uint64_t h = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ static_cast<uint64_t>(length);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    uint64_t h = (low + high * 0xC2B2AE3D27D4EB4Full + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(h >> 32);
 }
 
@@ -84,12 +82,17 @@ uint64_t UpperWord(uint64_t w) {
     return w - (lower >> 2);
 }
 
-// A mask of the lowest n bytes (none for n <= 0, all for n >= 8).
-uint64_t LowBytes(int n) {
-    if (n <= 0) return 0;
-    if (n >= 8) return ~0ull;
-    return (1ull << (8 * n)) - 1;
+// Per key length: the masks of the key's bytes in its two words.
+struct KeyMask {
+    uint64_t low, high;
+};
+constexpr KeyMask MaskOf(int n) {
+    return KeyMask{n >= 8 ? ~0ull : (1ull << (8 * n)) - 1,
+                   n <= 8 ? 0ull : n >= 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1};
 }
+constexpr KeyMask KeyMasks[KeyRoom + 1] = {MaskOf(0),  MaskOf(1),  MaskOf(2),  MaskOf(3),  MaskOf(4),  MaskOf(5),
+                                           MaskOf(6),  MaskOf(7),  MaskOf(8),  MaskOf(9),  MaskOf(10), MaskOf(11),
+                                           MaskOf(12), MaskOf(13), MaskOf(14), MaskOf(15), MaskOf(16)};
 
 uint32_t HashOfBase(Text base) {
     char padded[KeyRoom] = {};
@@ -161,8 +164,8 @@ int CandidateBucket(Text line, uint8_t nameColumn) {
     }
     int length = KeyLength(low, high);
     if (length == 0) return 0;
-    low = UpperWord(low) & LowBytes(length);
-    high = UpperWord(high) & LowBytes(length - 8);
+    low = UpperWord(low) & KeyMasks[length].low;
+    high = UpperWord(high) & KeyMasks[length].high;
     uint32_t hash = KeyHash(low, high, length);
     if (!KeyBitSet(hash)) return 0;
     char key[KeyRoom];

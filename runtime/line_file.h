@@ -38,6 +38,7 @@ struct LineFile {
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
+    uint16_t textEnd;     // reading: the first Ctrl-Z among them, or end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
 };
@@ -64,6 +65,14 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
 }
 bool AtEnd(LineFile& file);
 
+// The next line as it lies in the buffer, when it lies there whole with its
+// CR and the byte after the CR: line shows its first capacity characters,
+// valid until the next read of the file, and the line is passed over as
+// ReadLine passes it. No host call. Returns false, consuming nothing,
+// otherwise (also while a code is pending or the file is not open for
+// reading): ReadLine then takes the line.
+bool ReadLineInPlace(LineFile& file, Text& line, int capacity);
+
 void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
 void WriteNumber(LineFile& file, int32_t value, int width = 0);
@@ -87,6 +96,8 @@ template <int N>
     CheckIoError();
 }
 [[gnu::always_inline]] inline bool xAtEnd(LineFile& f) {
+    // Text still waiting in the buffer: AtEnd would say false and set nothing.
+    if (PendingIoError == 0 && f.state == FileState::OpenForReading && f.position < f.textEnd) return false;
     bool atEnd = AtEnd(f);
     CheckIoError();
     return atEnd;
