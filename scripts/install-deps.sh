@@ -4,7 +4,7 @@
 set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake make g++ libgtest-dev libbenchmark-dev faketime tmux time clang libclang-rt-14-dev "$@"; do
+for pkg in cmake make g++ libgtest-dev libbenchmark-dev faketime tmux time strace clang libclang-rt-14-dev "$@"; do
   have "$pkg" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
