@@ -401,15 +401,6 @@ void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     }
 }
 
-bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
-    if (PendingIoError != 0 || file.state != FileState::OpenForReading) return false;
-    const char* start = nullptr;
-    int whole = 0;
-    if (!LocateWholeLine(file, start, whole)) return false;
-    line = Text{start, whole < capacity ? whole : capacity};
-    return true;
-}
-
 bool AtEnd(LineFile& file) {
     if (!ReadyToRead(file)) return true;
     if (file.position >= file.end) FillBuffer(file);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "bounded_string.h"
 #include "io_error.h"
@@ -70,8 +71,21 @@ bool AtEnd(LineFile& file);
 // valid until the next read of the file, and the line is passed over as
 // ReadLine passes it. No host call. Returns false, consuming nothing,
 // otherwise (also while a code is pending or the file is not open for
-// reading): ReadLine then takes the line.
-bool ReadLineInPlace(LineFile& file, Text& line, int capacity);
+// reading): ReadLine then takes the line. Inline: a list's every line
+// passes here.
+inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
+    if (PendingIoError != 0 || file.state != FileState::OpenForReading) return false;
+    const char* from = (file.buffer != nullptr ? file.buffer : file.ownBuffer) + file.position;
+    int available = file.end - file.position;
+    // Only text before the buffer's first Ctrl-Z may hold the line's CR.
+    const void* cr = std::memchr(from, 0x0D, static_cast<size_t>(file.textEnd - file.position));
+    if (cr == nullptr) return false;
+    int stop = static_cast<int>(static_cast<const char*>(cr) - from);
+    if (stop + 1 >= available) return false;  // the byte after the CR decides about an LF
+    line = Text{from, stop < capacity ? stop : capacity};
+    file.position = static_cast<uint16_t>(file.position + (from[stop + 1] == 0x0A ? stop + 2 : stop + 1));
+    return true;
+}
 
 void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
