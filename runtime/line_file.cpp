@@ -188,21 +188,6 @@ void PassCarriageReturn(LineFile& file) {
     if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
 }
 
-// The usual case in one step: the line, its CR and the byte after the CR
-// all lie in the buffer. Gives the line's place and length there and passes
-// over it with its CR and LF; returns false, with nothing consumed, otherwise.
-bool LocateWholeLine(LineFile& file, const char*& start, int& length) {
-    int available = file.end - file.position;
-    const char* from = BufferOf(file) + file.position;
-    int stop = LineStopIndex(file, available);
-    if (stop + 1 >= available || from[stop] != CarriageReturn) return false;
-    start = from;
-    length = stop;
-    int passed = from[stop + 1] == LineFeed ? stop + 2 : stop + 1;
-    file.position = static_cast<uint16_t>(file.position + passed);
-    return true;
-}
-
 // Passes over the rest of a line cut at the capacity: up to and including the
 // next CR, then one LF right after it; stops in front of a Ctrl-Z and at the
 // end of the file.
@@ -386,11 +371,10 @@ void OpenForAppending(LineFile& file) {
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;
     if (!ReadyToRead(file)) return;
-    const char* start = nullptr;
-    int whole = 0;
-    if (LocateWholeLine(file, start, whole)) {
-        length = static_cast<uint8_t>(whole < capacity ? whole : capacity);
-        std::memcpy(chars, start, length);
+    Text whole;
+    if (ReadLineInPlace(file, whole, capacity)) {  // the usual case in one step
+        std::memcpy(chars, whole.data, static_cast<size_t>(whole.length));
+        length = static_cast<uint8_t>(whole.length);
         return;
     }
     switch (TakeLineText(file, chars, length, capacity)) {
