@@ -32,7 +32,7 @@ void ScanDirectory(Text pattern) {
     WriteText(StandardOutput, pattern);
     xEndLine(StandardOutput);
     static SearchRec found;
-    FindFirst(pattern, OrdinaryFiles, found);
+    FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
     while (DosError == 0 && NameCount < NameTableSize) {
         if (NameCount % ProgressEvery == 0) WriteScanProgress(NameCount);
         ++NameCount;

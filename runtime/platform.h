@@ -125,8 +125,17 @@ struct SearchRec {
 // 0, or a DOS error code (18: no entry left; 3: no such directory).
 extern uint16_t DosError;
 
-// Only valid 8.3 names are seen, upper-cased, each once, in ascending byte order.
-void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec);
+// What a search asks the host for. Details: every field of SearchRec.
+// NamesOnly: the name, and as attributes only the entry's kind (directory or
+// archive); size and time are 0. The kind comes from the directory read
+// itself where the file system gives it, so a search for names costs no
+// host call per file.
+enum class SearchDetail : uint8_t { Details, NamesOnly };
+
+// Only valid 8.3 names are seen, upper-cased, each once, in ascending byte
+// order. Size, time and the read-only attribute are asked of the host for
+// each entry as FindFirst or FindNext reports it, not for the whole directory.
+void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail = SearchDetail::Details);
 void FindNext(SearchRec& rec);
 
 // ---- screen driver -----------------------------------------------------------

@@ -8,7 +8,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 wanted=("$@")
-[ ${#wanted[@]} -gt 0 ] || wanted=(cmake make g++ libgtest-dev libbenchmark-dev faketime tmux time clang libclang-rt-14-dev)
+[ ${#wanted[@]} -gt 0 ] || wanted=(cmake make g++ libgtest-dev libbenchmark-dev faketime tmux time strace clang libclang-rt-14-dev)
 for pkg in "${wanted[@]}"; do
   have "$pkg" || need+=("$pkg")
 done
