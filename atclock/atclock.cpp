@@ -15,6 +15,9 @@ namespace {
 constexpr char Escape = 27;
 constexpr uint16_t CycleDelayMs = 250;
 
+// Every output statement here is unchecked (EndLine, not xEndLine): ATCLOCK
+// never tests a code, and its console output never stops it.
+
 // All state lives for the whole run.
 WorkString CommandText;  // argument 1, then the command line being built
 TargetTime Target;

@@ -5,6 +5,7 @@
 // it to FILES.BBS in the current directory.
 #include "bounded_string.h"
 #include "config_fields.h"
+#include "dos_errors.h"
 #include "heap.h"
 #include "line_file.h"
 #include "match_list.h"
@@ -12,6 +13,7 @@
 #include "name_table.h"
 #include "platform.h"
 #include "program.h"
+#include "progress_text.h"
 
 namespace {
 
@@ -45,8 +47,8 @@ const char* const KeyboardAbortMessage = "\r\n\nKeyboard abort";
 
 constexpr uint16_t FileBufferSize = 1024;
 constexpr uint16_t ListBufferSize = 32768;
-constexpr uint16_t FileNotFound = 2;
 
+NameTable Names;
 LineFile ConfigFile;
 LineFile FilesBbs;
 LineFile ListFile;
@@ -101,10 +103,16 @@ void ShowUsage() {
 
 // ---- files -------------------------------------------------------------------
 
+// The name rule drops the last three characters of the program's own path:
+// the "EXE" of DESCFIND.EXE. Argument 0 always ends in an extension (the
+// platform adds ".EXE" to a name without one); a shorter extension than
+// three characters loses characters of the name itself, as the rule says.
+constexpr uint8_t ProgramExtensionLength = 3;
+
 // The program's own path less its last three characters, plus "CFG".
 WorkString ConfigFileName() {
     WorkString name = Arg(0);
-    name.length = name.length < 3 ? 0 : static_cast<uint8_t>(name.length - 3);
+    name.length = name.length < ProgramExtensionLength ? 0 : static_cast<uint8_t>(name.length - ProgramExtensionLength);
     Append(name, "CFG");
     return name;
 }
@@ -127,7 +135,7 @@ FilesBbsOpening OpenFilesBbs() {
     OpenForAppending(FilesBbs);
     uint16_t code = TakeIoError();
     if (code == 0) return FilesBbsOpening::Appending;
-    if (code != FileNotFound) return FilesBbsOpening::Refused;
+    if (code != ErrorFileNotFound) return FilesBbsOpening::Refused;
     CreateForWriting(FilesBbs);
     return TakeIoError() == 0 ? FilesBbsOpening::Creating : FilesBbsOpening::Refused;
 }
@@ -148,13 +156,16 @@ void WriteHeaderBlock(Text listPath) {
 }
 
 void WriteListSummary(int32_t lineCount) {
-    WriteProgress(lineCount);
+    WriteProgress(lineCount, Names.missingCount);
     WriteText(StandardOutput, Lit(LinesProcessedText));
     WriteNumber(StandardOutput, lineCount);
     xEndLine(StandardOutput);
 }
 
 // ---- the configuration loop ----------------------------------------------------
+
+// The matcher's key test and progress text: the keyboard and the console.
+const MatchWatch ConsoleWatch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
 
 void SearchList(Text configLine, void* listBuffer) {
     Word listPath = ExtractWord(configLine, 1);
@@ -167,14 +178,14 @@ void SearchList(Text configLine, void* listBuffer) {
         return;
     }
     WriteHeaderBlock(listPath.View());
-    int32_t lineCount = MatchList(ListFile, FilesBbs, nameColumn, descColumn);
+    int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
     WriteListSummary(lineCount);
     xCloseLineFile(ListFile);
 }
 
 // One pass over the configuration file, stopped early by a waiting key.
 void SearchLists(void* listBuffer) {
-    static WorkString configLine;
+    static WorkString configLine;  // static: program data, as every string of the program
     while (!xAtEnd(ConfigFile) && !KeyPressed()) {
         xReadLine(ConfigFile, configLine);
         if (IsCommentLine(configLine.View())) continue;
@@ -193,9 +204,9 @@ int main(int argc, char** argv) {
     }
     if (!OpenConfigFile()) EndWithMessage(NoConfigMessage);
 
-    ScanDirectory(Arg(1).View());
-    if (NameCount == 0) EndWithMessage(NoFilesMessage);
-    BuildNameIndex();
+    ScanDirectory(Names, Arg(1).View());
+    if (Names.nameCount == 0) EndWithMessage(NoFilesMessage);
+    BuildNameIndex(Names);
 
     FilesBbsOpening opening = OpenFilesBbs();
     if (opening == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage);

@@ -2,7 +2,6 @@
 
 #include "name_index.h"
 #include "name_tests.h"
-#include "platform.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ ListState State;
 // Runs without the automatic check: a failure stays pending (AtEnd then says
 // true, ending the copy) and is caught by MatchList's next checked statement.
 void CopyContinuationLines(LineFile& list, LineFile& filesBbs) {
-    static WorkString line;
+    static WorkString line;  // static: kept with the rest of the run's state, off the stack
     while (!AtEnd(list)) {
         ReadLine(list, line);
         if (line.Length() == 0 || line.At(1) != ' ') {
@@ -54,14 +53,14 @@ Text TakeNextLine(LineFile& list) {
 // the few characters at the name column first, so most lines are neither
 // copied nor upper-cased. A line that has candidates becomes the current
 // line, which stays while its continuation lines are read.
-int PassingEntries(Text line, uint8_t nameColumn, MatchMethod method) {
+int PassingEntries(const NameTable& table, Text line, uint8_t nameColumn, MatchMethod method) {
     int bucket = method == MatchMethod::Indexed ? CandidateBucket(line, nameColumn) : 0;
     if (method == MatchMethod::Indexed && bucket == 0) return 0;
     if (line.data != State.current.chars) Assign(State.current, line);
     State.upper = UpperCase(State.current.View());
     Text upper = State.upper.View();
-    if (method == MatchMethod::Literal) return LiteralMatches(upper, nameColumn, State.passing);
-    return IndexedMatches(bucket, upper, nameColumn, State.passing);
+    if (method == MatchMethod::Literal) return LiteralMatches(table, upper, nameColumn, State.passing);
+    return IndexedMatches(table, bucket, upper, nameColumn, State.passing);
 }
 
 void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
@@ -71,10 +70,10 @@ void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
 
 // Every passing entry gets its entry line from the same list line; only the
 // first is followed by the continuation lines, which are not kept in memory.
-void WriteFoundEntries(LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
+void WriteFoundEntries(NameTable& table, LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
     for (int k = 0; k < count; ++k) {
-        Name& entry = NameTable[State.passing[k]];
-        --MissingCount;
+        Name& entry = table.entries[State.passing[k]];
+        --table.missingCount;
         WriteEntryLine(filesBbs, entry, descColumn);
         entry.Clear();
         if (k == 0) CopyContinuationLines(list, filesBbs);
@@ -83,21 +82,21 @@ void WriteFoundEntries(LineFile& list, LineFile& filesBbs, int count, uint8_t de
 
 }  // namespace
 
-int32_t MatchList(LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  MatchMethod method) {
+int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                  const MatchWatch& watch, MatchMethod method) {
     int32_t lineCount = 0;
     bool aborted = false;
     State.holding = false;
-    while (!((!State.holding && xAtEnd(list)) || aborted || MissingCount == 0)) {
+    while (!((!State.holding && xAtEnd(list)) || aborted || table.missingCount == 0)) {
         ++lineCount;
         if (lineCount % KeyTestEvery == 0) {
-            aborted = KeyPressed();
-            WriteProgress(lineCount);
+            aborted = watch.keyWaiting();
+            watch.showProgress(lineCount, table.missingCount);
         }
         Text line = TakeNextLine(list);
         if (line.length == 0) continue;
-        int count = PassingEntries(line, nameColumn, method);
-        WriteFoundEntries(list, filesBbs, count, descColumn);
+        int count = PassingEntries(table, line, nameColumn, method);
+        WriteFoundEntries(table, list, filesBbs, count, descColumn);
     }
     return lineCount;
 }
@@ -114,15 +113,6 @@ WorkString PadRight(Text text, int width) {
     Assign(result, text);
     while (result.Length() < width) AppendChar(result, ' ');
     return result;
-}
-
-void WriteProgress(int32_t lineCount) {
-    WriteText(StandardOutput, Lit("\rLines: "));
-    WriteNumber(StandardOutput, lineCount);
-    WriteText(StandardOutput, Lit(", missing "));
-    WriteNumber(StandardOutput, MissingCount);
-    WriteText(StandardOutput, Lit("      "));
-    xEndStatement(StandardOutput);
 }
 
 WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn) {

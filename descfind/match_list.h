@@ -1,7 +1,9 @@
 // Reading one file list against the name table: every line that describes a
 // missing name gives that name's entry line in FILES.BBS, followed by the
 // continuation lines (lines beginning with a blank) that come after it. A
-// found name is emptied and MissingCount lowered, so no name is written twice.
+// found name is emptied and missingCount lowered, so no name is written twice.
+// The matcher touches no console: the program hands it the key test and the
+// progress text.
 #pragma once
 
 #include <cstdint>
@@ -17,22 +19,26 @@ constexpr int EntryNameWidth = 13;
 // program's way) or the walk over the whole table (the reference).
 enum class MatchMethod : uint8_t { Indexed, Literal };
 
+// What the matcher asks of the program at every hundredth line, in this
+// order: whether a key is waiting (the list then ends after this line), then
+// the progress text for the lines so far and the names still missing.
+struct MatchWatch {
+    bool (*keyWaiting)();
+    void (*showProgress)(int32_t lineCount, uint16_t missingCount);
+};
+
 // Reads the open list until it ends, a key is seen at a hundredth line, or
 // no name is missing; returns the number of lines examined (continuation
 // lines copied after a match are not counted). With the automatic check,
 // except inside CopyContinuationLines.
-int32_t MatchList(LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  MatchMethod method = MatchMethod::Indexed);
+int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                  const MatchWatch& watch, MatchMethod method = MatchMethod::Indexed);
 
 // The text with a-z turned to A-Z; every other byte and the length unchanged.
 WorkString UpperCase(Text text);
 
 // The text followed by blanks up to the width, or unchanged when not shorter.
 WorkString PadRight(Text text, int width);
-
-// The console's progress text: CR, "Lines: ", the count, ", missing ",
-// MissingCount and six blanks that wipe out a longer earlier text; no line end.
-void WriteProgress(int32_t lineCount);
 
 // The entry line: the name less a final "." padded to 13, then the line from
 // descColumn on, the whole cut to 255 characters.

@@ -146,8 +146,8 @@ Text BaseOf(const Name& name) {
     return Text{name.chars, dot};
 }
 
-void AddToIndex(int entry) {
-    Text base = BaseOf(NameTable[entry]);
+void AddToIndex(const Name& name, int entry) {
+    Text base = BaseOf(name);
     if (base.length == 0) return;  // no "." : cannot happen for a stored name
     uint32_t hash = HashOfBase(base);
     uint32_t slot = SlotOf(base, hash);
@@ -176,12 +176,12 @@ void AddToIndex(int entry) {
 
 }  // namespace
 
-void BuildNameIndex() {
+void BuildNameIndex(const NameTable& table) {
     std::memset(Slots, 0, sizeof Slots);
     std::memset(KeyBits, 0, sizeof KeyBits);
     BucketCount = 0;
-    for (int i = 1; i <= NameCount; ++i) {
-        if (NameTable[i].Length() != 0) AddToIndex(i);
+    for (int i = 1; i <= table.nameCount; ++i) {
+        if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
     }
 }
 
@@ -206,11 +206,12 @@ int CandidateBucket(Text line, uint8_t nameColumn) {
     return BucketOfKey(low, high, length, hash);
 }
 
-int IndexedMatches(int bucket, Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]) {
+int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
+                   uint16_t entries[NameTableSize]) {
     int count = 0;
     if (bucket == 0) return 0;
     for (int i = Buckets[bucket].first; i != 0; i = NextInBucket[i]) {
-        if (PassesNameTests(NameTable[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
+        if (PassesNameTests(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
     }
     return count;
 }

@@ -18,9 +18,10 @@
 #include "bounded_string.h"
 #include "name_table.h"
 
-// Indexes entries 1 to NameCount as they stand now. Call after the scan;
-// emptying entries later needs no update, as empty entries fail the tests.
-void BuildNameIndex();
+// Indexes entries 1 to nameCount as they stand now, replacing any earlier
+// index (there is one, in static memory). Call after the scan; emptying
+// entries later needs no update, as empty entries fail the tests.
+void BuildNameIndex(const NameTable& table);
 
 // The bucket of the line's key at nameColumn (letters upper-cased on the
 // way), or 0 when no entry can pass for this line.
@@ -28,4 +29,5 @@ int CandidateBucket(Text line, uint8_t nameColumn);
 
 // The bucket's entries that pass the name tests for the upper-cased line, in
 // table order, as LiteralMatches would give them. Returns their count.
-int IndexedMatches(int bucket, Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]);
+int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
+                   uint16_t entries[NameTableSize]);

@@ -3,10 +3,6 @@
 #include "line_file.h"
 #include "platform.h"
 
-Name NameTable[NameTableSize + 1];
-uint16_t NameCount;
-uint16_t MissingCount;
-
 namespace {
 
 constexpr uint8_t OrdinaryFiles = AttrArchive;
@@ -20,24 +16,34 @@ void WriteScanProgress(int count) {
 
 }  // namespace
 
-void StoreName(int entry, Text name) {
-    Assign(NameTable[entry], name);
-    if (PositionOf(Lit("."), NameTable[entry].View()) == 0) AppendChar(NameTable[entry], '.');
+void StoreName(NameTable& table, int entry, Text name) {
+    Name& stored = table.entries[entry];
+    Assign(stored, name);
+    if (PositionOf(Lit("."), stored.View()) == 0) AppendChar(stored, '.');
 }
 
-void ScanDirectory(Text pattern) {
-    for (int i = 1; i <= NameTableSize; ++i) NameTable[i].Clear();
-    NameCount = 0;
+void ClearNames(NameTable& table) {
+    for (int i = 1; i <= NameTableSize; ++i) table.entries[i].Clear();
+    table.nameCount = 0;
+    table.missingCount = 0;
+}
+
+void AddName(NameTable& table, Text name) {
+    ++table.nameCount;
+    StoreName(table, table.nameCount, name);
+    ++table.missingCount;
+}
+
+void ScanDirectory(NameTable& table, Text pattern) {
+    ClearNames(table);
     WriteText(StandardOutput, Lit("Reading files "));
     WriteText(StandardOutput, pattern);
     xEndLine(StandardOutput);
-    static SearchRec found;
+    static SearchRec found;  // static: a search record is kept out of the stack
     FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
-    while (DosError == 0 && NameCount < NameTableSize) {
-        if (NameCount % ProgressEvery == 0) WriteScanProgress(NameCount);
-        ++NameCount;
-        StoreName(NameCount, found.name.View());
+    while (DosError == 0 && table.nameCount < NameTableSize) {
+        if (table.nameCount % ProgressEvery == 0) WriteScanProgress(table.nameCount);
+        AddName(table, found.name.View());
         FindNext(found);
     }
-    MissingCount = NameCount;
 }

@@ -12,18 +12,28 @@ constexpr int NameTableSize = 4000;
 constexpr int NameCapacity = 12;
 using Name = BoundedString<NameCapacity>;
 
-// Entries 1 to NameCount are filled; index 0 is unused so entry numbers
-// read as they do in the algorithm.
-extern Name NameTable[NameTableSize + 1];
-extern uint16_t NameCount;
-// The names not yet found; always the number of non-empty entries.
-extern uint16_t MissingCount;
+// The table and its counts, one record that the scan fills and the matcher
+// works on. Entries 1 to nameCount are filled; index 0 is unused so entry
+// numbers read as they do in the algorithm. missingCount is the names not
+// yet found, always the number of non-empty entries.
+struct NameTable {
+    Name entries[NameTableSize + 1];
+    uint16_t nameCount;
+    uint16_t missingCount;
+};
 
 // The stored form of a directory name: a name without "." gets one appended,
 // so README is kept as README. and matches only a list line with the dot.
-void StoreName(int entry, Text name);
+void StoreName(NameTable& table, int entry, Text name);
+
+// Empties the table: no names, none missing.
+void ClearNames(NameTable& table);
+
+// Stores the name as the next entry, which counts as missing. The caller
+// keeps nameCount below NameTableSize.
+void AddName(NameTable& table, Text name);
 
 // Fills the table from the directory search for the pattern (ordinary files
 // only), writing "Reading files " with the pattern as a console line and the
 // progress number (0, 25, 50, ...) before every 25th name. With the check.
-void ScanDirectory(Text pattern);
+void ScanDirectory(NameTable& table, Text pattern);

@@ -7,10 +7,10 @@ bool PassesNameTests(const Name& entry, Text upperLine, uint8_t nameColumn) {
     return PositionOf(Text{entry.chars, dot}, upperLine) == nameColumn;
 }
 
-int LiteralMatches(Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]) {
+int LiteralMatches(const NameTable& table, Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]) {
     int count = 0;
-    for (int i = 1; i <= NameCount; ++i) {
-        if (PassesNameTests(NameTable[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
+    for (int i = 1; i <= table.nameCount; ++i) {
+        if (PassesNameTests(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
     }
     return count;
 }

@@ -13,6 +13,6 @@
 // the upper-cased line at nameColumn. An empty entry passes neither.
 bool PassesNameTests(const Name& entry, Text upperLine, uint8_t nameColumn);
 
-// Every entry from 1 to NameCount through the name tests, in table order.
+// Every entry from 1 to nameCount through the name tests, in table order.
 // Writes the passing entry numbers to entries and returns their count.
-int LiteralMatches(Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]);
+int LiteralMatches(const NameTable& table, Text upperLine, uint8_t nameColumn, uint16_t entries[NameTableSize]);

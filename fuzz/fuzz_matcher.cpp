@@ -56,6 +56,12 @@ std::string FromList(const std::vector<std::string>& lines, size_t pick, int nam
     return ext.empty() ? base : base + "." + ext;
 }
 
+// No key ever waits and the progress text goes nowhere: the matcher runs
+// without a console.
+bool NoKey() { return false; }
+void NoProgress(int32_t, uint16_t) {}
+const MatchWatch NoWatch{.keyWaiting = NoKey, .showProgress = NoProgress};
+
 struct Outcome {
     std::string filesBbs;
     int32_t lineCount;
@@ -65,11 +71,10 @@ struct Outcome {
 
 Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const MemoryFile& out, uint8_t nameColumn,
             uint8_t descColumn, MatchMethod method) {
-    for (int i = 1; i <= NameTableSize; i++) NameTable[i].Clear();
-    NameCount = 0;
-    for (const std::string& n : names) StoreName(++NameCount, Text{n.data(), static_cast<int>(n.size())});
-    MissingCount = NameCount;
-    BuildNameIndex();
+    static NameTable table;  // static: a full table is too large for the stack
+    ClearNames(table);
+    for (const std::string& n : names) AddName(table, Text{n.data(), static_cast<int>(n.size())});
+    BuildNameIndex(table);
 
     static std::vector<char> area(32768);
     static LineFile listFile, filesBbs;
@@ -83,18 +88,19 @@ Outcome Run(const std::vector<std::string>& names, const MemoryFile& list, const
     ExpectSameNumber("opening the files", PendingIoError, 0);
 
     Outcome outcome;
-    outcome.lineCount = MissingCount == 0 ? 0 : MatchList(listFile, filesBbs, nameColumn, descColumn, method);
+    outcome.lineCount =
+        table.missingCount == 0 ? 0 : MatchList(table, listFile, filesBbs, nameColumn, descColumn, NoWatch, method);
     CloseLineFile(listFile);
     CloseLineFile(filesBbs);
     ExpectSameNumber("after the list", PendingIoError, 0);
     outcome.filesBbs = Contents(out);
-    outcome.missing = MissingCount;
+    outcome.missing = table.missingCount;
     int nonEmpty = 0;
-    for (int i = 1; i <= NameCount; i++) {
-        outcome.table += std::string(NameTable[i].chars, NameTable[i].length) + "|";
-        nonEmpty += NameTable[i].length > 0;
+    for (int i = 1; i <= table.nameCount; i++) {
+        outcome.table += std::string(table.entries[i].chars, table.entries[i].length) + "|";
+        nonEmpty += table.entries[i].length > 0;
     }
-    ExpectSameNumber("MissingCount against the non-empty entries", MissingCount, nonEmpty);
+    ExpectSameNumber("MissingCount against the non-empty entries", table.missingCount, nonEmpty);
     return outcome;
 }
 
@@ -153,22 +159,12 @@ Outcome Model(const std::vector<std::string>& names, const std::string& listByte
     return outcome;
 }
 
-// Progress texts go to the console; here the console is the null device.
-void QuietConsole() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    BindName(StandardOutput, Lit("/dev/null"));
-    CreateForWriting(StandardOutput);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static MemoryFile list = MakeMemoryFile("list");
     static MemoryFile indexedOut = MakeMemoryFile("indexed");
     static MemoryFile literalOut = MakeMemoryFile("literal");
-    QuietConsole();
     TakeIoError();
 
     FuzzedDataProvider in(data, size);

@@ -36,9 +36,6 @@ struct BoundedString {
 // The working string: every string expression has capacity 255.
 using WorkString = BoundedString<255>;
 
-template <int N>
-inline Text View(const BoundedString<N>& s) { return s.View(); }
-
 // Assignment: the target keeps the first min(source length, N) characters.
 template <int N>
 inline void Assign(BoundedString<N>& target, Text source) {

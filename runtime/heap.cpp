@@ -2,14 +2,13 @@
 // in use kept in a small table sorted by their place in the arena.
 #include "heap.h"
 
+#include "dos_errors.h"
 #include "io_error.h"
 
 namespace {
 
 constexpr uint32_t Granule = 16;  // every block starts and ends on a 16-byte step
 constexpr int BlockTableCapacity = 32;
-constexpr uint8_t NoRoomCode = 203;
-constexpr uint8_t NotInUseCode = 204;
 
 struct BlockEntry {
     uint32_t offset;
@@ -59,7 +58,7 @@ void* AllocBlock(uint16_t size) {
     uint32_t rounded = RoundedSize(size);
     uint32_t offset = 0;
     int index = 0;
-    if (!FindGap(rounded, offset, index)) StopWithError(NoRoomCode, PlaceOf(__builtin_return_address(0)));
+    if (!FindGap(rounded, offset, index)) StopWithError(ErrorNoHeapRoom, PlaceOf(__builtin_return_address(0)));
     InsertBlock(index, offset, rounded);
     return arena + offset;
 }
@@ -72,5 +71,5 @@ void ReleaseBlock(void* block, uint16_t size) {
             return;
         }
     }
-    StopWithError(NotInUseCode, PlaceOf(__builtin_return_address(0)));
+    StopWithError(ErrorNotABlock, PlaceOf(__builtin_return_address(0)));
 }

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
-#include "line_file.h"
+#include "dos_errors.h"
 #include "platform.h"
 
 uint16_t PendingIoError = 0;
+
+namespace {
+void (*stopClosing)() = nullptr;
+}  // namespace
 
 // Start of the loaded image, provided by the linker; places are counted from
 // it so the same build names the same place on every run, wherever it loads.
@@ -66,15 +70,15 @@ int FormatErrorReport(uint8_t number, uint32_t place, char out[40]) {
     return n;
 }
 
+void RegisterStopClosing(void (*closing)()) { stopClosing = closing; }
+
+void StopAtDivideFault(const void* faultAddress) {
+    StopWithError(static_cast<uint8_t>(ErrorDivideFault), PlaceOf(faultAddress));
+}
+
 void StopWithError(uint8_t number, uint32_t place) {
-    // The standard files are closed as usual; then every other output file
-    // gets its waiting bytes written, so a file such as FILES.BBS never ends
-    // in half a line. Failures on the way out change nothing.
-    if (StandardInput.state == FileState::OpenForReading) CloseLineFile(StandardInput);
-    if (StandardOutput.state == FileState::OpenForReading || StandardOutput.state == FileState::OpenForWriting) {
-        CloseLineFile(StandardOutput);
-    }
-    WriteOutOpenFiles();
+    // Failures on the way out change nothing.
+    if (stopClosing != nullptr) stopClosing();
     RestorePlatform();
     char report[40];
     int n = FormatErrorReport(number, place, report);

@@ -25,10 +25,17 @@ uint16_t TakeIoError();
 // loaded image, reported as two groups of four upper-case hex digits.
 uint32_t PlaceOf(const void* address);
 
-// The error stop: writes out standard output and every other open output
-// file (failures ignored), restores the host state, writes the report and
-// ends the process with the number as exit code. Does not return.
+// The error stop: runs the registered closing work (failures ignored),
+// restores the host state, writes the report and ends the process with the
+// number as exit code. Does not return.
 [[noreturn]] void StopWithError(uint8_t number, uint32_t place);
+
+// The closing work of the error stop, registered at program start by the
+// layer that owns the files; none registered, the stop closes nothing.
+void RegisterStopClosing(void (*closing)());
+
+// A divide fault at the instruction's address: the error stop 200 there.
+[[noreturn]] void StopAtDivideFault(const void* faultAddress);
 
 // The error report's exact text for a number and place, without the line end.
 // Writes 31 characters into out and returns that count.

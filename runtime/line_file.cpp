@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dos_errors.h"
 #include "numbers.h"
 #include "platform.h"
 
@@ -15,11 +16,8 @@ namespace {
 constexpr char CarriageReturn = 0x0D;
 constexpr char LineFeed = 0x0A;
 constexpr char CtrlZ = 0x1A;
-constexpr uint16_t ShortWriteCode = 101;
-constexpr uint16_t NotBoundCode = 102;
-constexpr uint16_t NotOpenCode = 103;
-constexpr uint16_t NotOpenForReadingCode = 104;
-constexpr uint16_t NotOpenForWritingCode = 105;
+constexpr int32_t StandardInputHandle = 0;
+constexpr int32_t StandardOutputHandle = 1;
 constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
 
 // The files open for writing, so the error stop can write out what waits in them.
@@ -103,7 +101,7 @@ uint16_t PassOnWaiting(LineFile& file) {
     uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
                                       : DosWrite(file.handle, BufferOf(file), count, taken);
     if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
-    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ShortWriteCode;
+    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
     if (code != 0) CutUnfinishedLine(file);
     return code;
 }
@@ -118,23 +116,20 @@ void StatementEndAction(LineFile& file) {
     if (file.kind == OutputKind::CharacterDevice || file.kind == OutputKind::Screen) FlushBuffer(file);
 }
 
-bool ReadyToRead(LineFile& file) {
+// Nothing moves while a code is pending; a file in the wrong state sets the
+// code that names the state it lacks.
+bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
     if (PendingIoError != 0) return false;
-    if (file.state != FileState::OpenForReading) {
-        SetIoError(NotOpenForReadingCode);
+    if (file.state != wanted) {
+        SetIoError(wrongStateCode);
         return false;
     }
     return true;
 }
 
-bool ReadyToWrite(LineFile& file) {
-    if (PendingIoError != 0) return false;
-    if (file.state != FileState::OpenForWriting) {
-        SetIoError(NotOpenForWritingCode);
-        return false;
-    }
-    return true;
-}
+bool ReadyToRead(const LineFile& file) { return Ready(file, FileState::OpenForReading, ErrorNotOpenForInput); }
+
+bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForWriting, ErrorNotOpenForOutput); }
 
 // Index of the first CR or Ctrl-Z among the count bytes at the position, or
 // count when there is none. The buffer's first Ctrl-Z is known from its fill,
@@ -239,7 +234,7 @@ void WriteItem(LineFile& file, const char* text, int length, int width) {
 bool PrepareOpen(LineFile& file) {
     if (IsOpen(file)) CloseLineFile(file);
     if (file.state == FileState::Unnamed) {
-        SetIoError(NotBoundCode);
+        SetIoError(ErrorFileNotBound);
         return false;
     }
     file.position = 0;
@@ -251,7 +246,7 @@ bool PrepareOpen(LineFile& file) {
 Text NameOf(const LineFile& file) { return Text{file.name, file.nameLength}; }
 
 OutputKind KindOf(const LineFile& file) {
-    if (file.screen) return OutputKind::Screen;
+    if (file.kind == OutputKind::Screen) return OutputKind::Screen;
     uint16_t info = 0;
     if (DosDeviceInfo(file.handle, info) == 0 && (info & DeviceInfoCharacterDevice) != 0) {
         return OutputKind::CharacterDevice;
@@ -287,6 +282,12 @@ void MoveToEnd(LineFile& file) {
     if (DosSeek(file.handle, 0, SeekFrom::End, at) != 0) DosSeek(file.handle, 0, SeekFrom::End, at);
 }
 
+void StartReading(LineFile& file, int32_t handle) {
+    file.handle = handle;
+    if (file.kind != OutputKind::Screen) file.kind = OutputKind::None;
+    file.state = FileState::OpenForReading;
+}
+
 void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
@@ -297,6 +298,30 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     }
     file.state = FileState::OpenForWriting;
     Register(file);
+}
+
+enum class OpenMode : uint8_t { Reading, Creating, Appending };
+
+// The handle for the open: the standard one for the empty name, otherwise
+// the host's. False, with the code pending, when the host refuses.
+bool OpenHandle(const LineFile& file, OpenMode mode, int32_t& handle) {
+    handle = mode == OpenMode::Reading ? StandardInputHandle : StandardOutputHandle;
+    if (file.nameLength == 0) return true;
+    uint16_t code = mode == OpenMode::Creating
+                        ? DosCreate(NameOf(file), handle)
+                        : DosOpen(NameOf(file), mode == OpenMode::Reading ? AccessReadOnly : AccessReadWrite, handle);
+    if (code != 0) SetIoError(code);
+    return code == 0;
+}
+
+void Open(LineFile& file, OpenMode mode) {
+    int32_t handle = 0;
+    if (!PrepareOpen(file) || !OpenHandle(file, mode, handle)) return;
+    if (mode == OpenMode::Reading) {
+        StartReading(file, handle);
+    } else {
+        StartWriting(file, handle, mode == OpenMode::Appending);
+    }
 }
 
 }  // namespace
@@ -310,7 +335,6 @@ void BindName(LineFile& file, Text name) {
     file.nameLength = static_cast<uint8_t>(n);
     file.state = FileState::Closed;
     file.kind = OutputKind::None;
-    file.screen = false;
     file.handle = 0;
     file.buffer = nullptr;
     file.bufferSize = LineFileOwnBufferSize;
@@ -329,46 +353,11 @@ void SetBuffer(LineFile& file, void* area, uint16_t size) {
     file.textEnd = 0;
 }
 
-void OpenForReading(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 0;
-    if (file.nameLength != 0) {
-        uint16_t code = DosOpen(NameOf(file), AccessReadOnly, handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    file.handle = handle;
-    file.kind = OutputKind::None;
-    file.state = FileState::OpenForReading;
-}
+void OpenForReading(LineFile& file) { Open(file, OpenMode::Reading); }
 
-void CreateForWriting(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 1;
-    if (file.nameLength != 0) {
-        uint16_t code = DosCreate(NameOf(file), handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    StartWriting(file, handle, false);
-}
+void CreateForWriting(LineFile& file) { Open(file, OpenMode::Creating); }
 
-void OpenForAppending(LineFile& file) {
-    if (!PrepareOpen(file)) return;
-    int32_t handle = 1;
-    if (file.nameLength != 0) {
-        uint16_t code = DosOpen(NameOf(file), AccessReadWrite, handle);
-        if (code != 0) {
-            SetIoError(code);
-            return;
-        }
-    }
-    StartWriting(file, handle, true);
-}
+void OpenForAppending(LineFile& file) { Open(file, OpenMode::Appending); }
 
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;
@@ -424,7 +413,7 @@ void EndStatement(LineFile& file) {
 
 void CloseLineFile(LineFile& file) {
     if (!IsOpen(file)) {
-        SetIoError(NotOpenCode);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     if (file.state == FileState::OpenForWriting) FlushBuffer(file);
@@ -435,7 +424,7 @@ void CloseLineFile(LineFile& file) {
     }
     Unregister(file);
     file.state = FileState::Closed;
-    file.kind = OutputKind::None;
+    if (file.kind != OutputKind::Screen) file.kind = OutputKind::None;  // the screen binding stays
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
@@ -449,6 +438,11 @@ void WriteOutOpenFiles() {
     }
 }
 
+void CloseStandardFiles() {
+    if (IsOpen(StandardInput)) CloseLineFile(StandardInput);
+    if (IsOpen(StandardOutput)) CloseLineFile(StandardOutput);
+}
+
 void OpenStandardFiles() {
     BindName(StandardInput, Lit(""));
     OpenForReading(StandardInput);
@@ -457,7 +451,6 @@ void OpenStandardFiles() {
 }
 
 void BindStandardOutputToScreen() {
-    StandardOutput.screen = true;
+    StandardOutput.kind = OutputKind::Screen;
     StandardOutput.textAsGlyphs = false;  // the screen driver writes every byte itself
-    if (StandardOutput.state == FileState::OpenForWriting) StandardOutput.kind = OutputKind::Screen;
 }

@@ -23,6 +23,8 @@ enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWri
 // Decides when waiting output bytes reach the host: a disk file when its
 // buffer is full and at the close (with the short-write test), a character
 // device and the screen driver also at the end of every output statement.
+// Screen marks a file bound to the screen driver; the binding lasts through
+// closes and opens until the next BindName.
 enum class OutputKind : uint8_t { None = 0, DiskFile, CharacterDevice, Screen };
 
 constexpr int LineFileNameCapacity = 79;
@@ -32,7 +34,6 @@ struct LineFile {
     int32_t handle;
     FileState state;
     OutputKind kind;
-    bool screen;          // bound to the screen driver (standard output of screen programs)
     uint8_t nameLength;
     char name[LineFileNameCapacity + 1];  // NUL after the name
     char* buffer;         // the own buffer or the caller's area; null means the own one
@@ -96,6 +97,10 @@ void EndLine(LineFile& file);
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 
+// The close at every end of a program, the plain end and the error stop:
+// standard input and standard output, when open, closed as by CloseLineFile.
+void CloseStandardFiles();
+
 // Writes out the waiting bytes of every open output file except the screen,
 // ignoring failures and the pending code; used by the error stop (and a
 // break) so files hold whole lines. A write of a named disk file that fails
@@ -103,9 +108,6 @@ void CloseLineFile(LineFile& file);
 void WriteOutOpenFiles();
 
 // Checked forms: the operation, then the automatic check in the caller.
-[[gnu::always_inline]] inline void xOpenForReading(LineFile& f) { OpenForReading(f); CheckIoError(); }
-[[gnu::always_inline]] inline void xCreateForWriting(LineFile& f) { CreateForWriting(f); CheckIoError(); }
-[[gnu::always_inline]] inline void xOpenForAppending(LineFile& f) { OpenForAppending(f); CheckIoError(); }
 template <int N>
 [[gnu::always_inline]] inline void xReadLine(LineFile& f, BoundedString<N>& target) {
     ReadLineBytes(f, target.chars, target.length, N);

@@ -50,6 +50,18 @@ enum class ConsoleUse : uint8_t { Screen, Plain };
 // end and fault signals. Called once, first thing in main.
 void StartPlatform(int argc, char** argv, ConsoleUse use);
 
+// The work the layers above hand down for the ends the platform takes by
+// itself, registered at start: writeOut runs before a break or an end signal
+// ends a screen program (open output files get their waiting bytes);
+// divideFault gets the faulting instruction's address and does not return
+// (the error stop 200). Unregistered, nothing is written out and a divide
+// fault ends with exit code 200 and no report.
+struct EndWork {
+    void (*writeOut)();
+    void (*divideFault)(const void* faultAddress);
+};
+void RegisterEndWork(EndWork work);
+
 // Puts back what StartPlatform changed (terminal settings); safe to repeat.
 void RestorePlatform();
 
@@ -106,6 +118,9 @@ uint16_t DosDeviceInfo(int32_t handle, uint16_t& info);
 constexpr uint16_t DeviceInfoCharacterDevice = 0x80;
 
 // ---- directory search --------------------------------------------------------
+
+// The longest DOS path a search or a child start takes; longer ones are cut.
+constexpr int DosPathMax = 79;
 
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrHidden = 0x02;
@@ -171,6 +186,7 @@ TimeOfDay GetTimeOfDay();
 void Delay(uint16_t ms);
 // The first NAME=value string of the environment (name upper-cased, cut to
 // 31 characters); empty when there is none.
+constexpr int EnvNameMax = 31;
 WorkString GetEnv(Text name);
 
 // ---- child program -------------------------------------------------------------
@@ -178,7 +194,7 @@ WorkString GetEnv(Text name);
 // Exchanges the program's console and break handling with the host's own, so
 // a child gets the terminal as it was at start and Ctrl-C reaches it alone.
 void SwapVectors();
-// The longest command tail a child gets; a longer one would be cut.
+// The longest command tail a child gets (DOS's 128 bytes less length and CR).
 constexpr int ChildTailMax = 126;
 // Runs the program at path (cut to 79 characters, translated) with the
 // command tail (cut to ChildTailMax) split at blanks as its arguments, and

@@ -4,8 +4,22 @@
 #include "io_error.h"
 #include "line_file.h"
 
+namespace {
+
+// The error stop's way out: the standard files closed as at the plain end,
+// then every other open output file written out, so a file such as
+// FILES.BBS never ends in half a line.
+void CloseForErrorStop() {
+    CloseStandardFiles();
+    WriteOutOpenFiles();
+}
+
+}  // namespace
+
 void StartProgram(int argc, char** argv, ConsoleUse use) {
     PendingIoError = 0;
+    RegisterStopClosing(CloseForErrorStop);
+    RegisterEndWork(EndWork{.writeOut = WriteOutOpenFiles, .divideFault = StopAtDivideFault});
     StartPlatform(argc, argv, use);
     OpenStandardFiles();
     if (use == ConsoleUse::Screen) BindStandardOutputToScreen();
@@ -14,8 +28,7 @@ void StartProgram(int argc, char** argv, ConsoleUse use) {
 void EndProgram(uint8_t exitCode) {
     // Closing writes out standard output's waiting text; if that fails, the
     // program may not end as if all went well.
-    if (StandardInput.state == FileState::OpenForReading) CloseLineFile(StandardInput);
-    if (StandardOutput.state == FileState::OpenForWriting) CloseLineFile(StandardOutput);
+    CloseStandardFiles();
     if (PendingIoError != 0) {
         StopWithError(static_cast<uint8_t>(PendingIoError), PlaceOf(__builtin_return_address(0)));
     }

@@ -5,7 +5,8 @@
 
 #include "platform.h"
 
-// Start: the pending code is 0, standard input and output are open on
+// Start: the pending code is 0, the error stop and the platform have their
+// closing and end work registered, standard input and output are open on
 // handles 0 and 1, the platform is set up; a screen program's standard
 // output goes through the screen driver from here on.
 void StartProgram(int argc, char** argv, ConsoleUse use);

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "dos_errors.h"
 #include "platform.h"
 
 uint8_t FileMode = AccessReadWrite;
 
 namespace {
 
-constexpr uint16_t ShortRecord = 100;
-constexpr uint16_t NeverNamed = 102;
-constexpr uint16_t NotOpen = 103;
 constexpr int32_t LastStandardHandle = 4;
 
 // Records a failed host call; a later failure replaces an earlier code.
@@ -36,7 +34,7 @@ void BindName(RecordFile& file, Text name) {
 
 void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (file.state == RecordFileState::Unnamed) {
-        SetIoError(NeverNamed);
+        SetIoError(ErrorFileNotBound);
         return;
     }
     if (file.state == RecordFileState::Open) CloseRecordFile(file);
@@ -54,7 +52,7 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
 // appended meanwhile are seen. The position is then the host's own.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return false;
     }
     if (file.taken < file.held) return false;
@@ -90,14 +88,14 @@ void ReadRecordDirect(RecordFile& file, void* record) {
     uint16_t delivered = 0;
     if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
     file.hostPosition += delivered;
-    if (delivered < file.recordSize) SetIoError(ShortRecord);
+    if (delivered < file.recordSize) SetIoError(ErrorShortRecord);
 }
 
 }  // namespace
 
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     if (file.recordSize > RecordBlockSize) {
@@ -109,12 +107,12 @@ void ReadRecord(RecordFile& file, void* record) {
     uint16_t count = ready < file.recordSize ? ready : file.recordSize;
     std::memcpy(record, file.block + file.taken, count);
     file.taken = static_cast<uint16_t>(file.taken + count);
-    if (count < file.recordSize) SetIoError(ShortRecord);
+    if (count < file.recordSize) SetIoError(ErrorShortRecord);
 }
 
 void CloseRecordFile(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(NotOpen);
+        SetIoError(ErrorFileNotOpen);
         return;
     }
     if (file.handle > LastStandardHandle) Failed(DosClose(file.handle));

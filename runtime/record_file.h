@@ -56,10 +56,6 @@ void ReadRecord(RecordFile& file, void* record);
 void CloseRecordFile(RecordFile& file);
 
 // Checked forms: the operation, then the automatic check in the caller.
-[[gnu::always_inline]] inline void xOpenExisting(RecordFile& f, uint16_t recordSize) {
-    OpenExisting(f, recordSize);
-    CheckIoError();
-}
 [[gnu::always_inline]] inline bool xAtEnd(RecordFile& f) {
     bool atEnd = AtEnd(f);
     CheckIoError();

@@ -24,15 +24,15 @@ std::string RandomName(std::mt19937& rng) {
     return s + "." + exts[rng() % 5];
 }
 
+NameTable Names;
+
 void FillTable(int count, std::mt19937& rng) {
-    NameCount = 0;
-    while (NameCount < count) {
+    ClearNames(Names);
+    while (Names.nameCount < count) {
         std::string name = RandomName(rng);
-        ++NameCount;
-        StoreName(NameCount, Text{name.data(), static_cast<int>(name.size())});
+        AddName(Names, Text{name.data(), static_cast<int>(name.size())});
     }
-    MissingCount = NameCount;
-    BuildNameIndex();
+    BuildNameIndex(Names);
 }
 
 std::vector<std::string> Lines(std::mt19937& rng) {
@@ -49,34 +49,32 @@ std::vector<std::string> Lines(std::mt19937& rng) {
 
 uint16_t Passing[NameTableSize];
 
-void Indexed(benchmark::State& state) {
+// The program's way: the index first, the whole line upper-cased only for
+// a line with candidates.
+int IndexedCount(Text line) {
+    int bucket = CandidateBucket(line, 1);
+    return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Passing);
+}
+
+int LiteralCount(Text line) { return LiteralMatches(Names, UpperCase(line).View(), 1, Passing); }
+
+// A table of range(0) names, then one list line per iteration through Count
+// (a template argument, so the call is direct as in the program).
+template <int (*Count)(Text)>
+void MatchLines(benchmark::State& state) {
     std::mt19937 rng(1);
     FillTable(static_cast<int>(state.range(0)), rng);
     std::vector<std::string> lines = Lines(rng);
     size_t i = 0;
     for (auto _ : state) {
         const std::string& s = lines[i++ & 4095];
-        Text line{s.data(), static_cast<int>(s.size())};
-        int bucket = CandidateBucket(line, 1);
-        int count = 0;
-        if (bucket != 0) count = IndexedMatches(bucket, UpperCase(line).View(), 1, Passing);
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(Count(Text{s.data(), static_cast<int>(s.size())}));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-void Literal(benchmark::State& state) {
-    std::mt19937 rng(1);
-    FillTable(static_cast<int>(state.range(0)), rng);
-    std::vector<std::string> lines = Lines(rng);
-    size_t i = 0;
-    for (auto _ : state) {
-        const std::string& s = lines[i++ & 4095];
-        WorkString upper = UpperCase(Text{s.data(), static_cast<int>(s.size())});
-        benchmark::DoNotOptimize(LiteralMatches(upper.View(), 1, Passing));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-}
+void Indexed(benchmark::State& state) { MatchLines<IndexedCount>(state); }
+void Literal(benchmark::State& state) { MatchLines<LiteralCount>(state); }
 
 }  // namespace
 

@@ -14,6 +14,14 @@ std::string StartingLine(const std::string& commandText, const std::string& argu
     return "\r\n\nStarting: " + commandText + " at time " + argument + "\r\n";
 }
 
+// ATCLOCK at a frozen time of day, with the recorder as command interpreter.
+RunResult RunWithRecorder(const ScratchDir& dir, const std::string& clock, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.env = FrozenClock(clock);
+    options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+    return RunProgram(ATCLOCK_BIN, args, options);
+}
+
 struct UsageCase {
     std::vector<std::string> args;
 };
@@ -46,10 +54,7 @@ const TargetCase TargetCases[] = {
 TEST(AtclockRun, TargetEqualToTheClockStartsAfterTheFirstCycle) {
     for (const TargetCase& c : TargetCases) {
         ScratchDir dir;
-        RunOptions options;
-        options.env = FrozenClock(c.clock);
-        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
-        RunResult r = RunProgram(ATCLOCK_BIN, {c.argument, "rec", "x"}, options);
+        RunResult r = RunWithRecorder(dir, c.clock, {c.argument, "rec", "x"});
         EXPECT_EQ(r.exitCode, 0) << c.argument;  // the recorder's own exit code 7 is not passed on
         EXPECT_EQ(r.out, StartText + StartingLine("rec x ", c.argument) + "\r" + c.clock)
             << c.argument << ": " << Escaped(r.out);
@@ -97,10 +102,7 @@ const CommandCase CommandCases[] = {
 TEST(AtclockRun, CommandTextAndTheInterpretersArguments) {
     for (const CommandCase& c : CommandCases) {
         ScratchDir dir;
-        RunOptions options;
-        options.env = FrozenClock(c.clock);
-        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
-        RunResult r = RunProgram(ATCLOCK_BIN, c.args, options);
+        RunResult r = RunWithRecorder(dir, c.clock, c.args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, StartText + StartingLine(c.commandText, c.args[0]) + "\r" + c.clock)
             << Escaped(r.out);

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "time_fields.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 struct ParseCase {
     std::string text;

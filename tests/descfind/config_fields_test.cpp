@@ -5,11 +5,9 @@
 #include <string>
 
 #include "config_fields.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
-std::string S(const Word& w) { return std::string(w.chars, w.length); }
 
 struct WordCase {
     std::string line;

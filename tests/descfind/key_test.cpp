@@ -19,7 +19,7 @@ TEST(MatchListKey, WaitingKeyStopsAtTheHundredthLine) {
     for (int i = 0; i < 150; ++i) list += "NOPE.TXT  no\r\n";
     list += "BAR.ZIP   never reached\r\n";
     FillTable({"BAR.ZIP", "FOO.ZIP"});
-    BuildNameIndex();
+    BuildNameIndex(TestNames);
     ScratchDir dir;
     MatchOutcome outcome = RunLists(dir, {list}, 1, 11, MatchMethod::Indexed);
     EXPECT_EQ(outcome.lineCounts, std::vector<int32_t>{100});

@@ -6,10 +6,11 @@
 
 #include "line_file.h"
 #include "name_table.h"
+#include "platform.h"
+#include "progress_text.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 void OpenForWriting(LineFile& file, const std::string& path) {
     std::memset(&file, 0, sizeof file);
@@ -20,11 +21,11 @@ void OpenForWriting(LineFile& file, const std::string& path) {
 
 }  // namespace
 
+NameTable TestNames;
+
 void FillTable(const std::vector<std::string>& names) {
-    for (int i = 1; i <= NameTableSize; ++i) NameTable[i].Clear();
-    NameCount = 0;
-    for (const std::string& name : names) StoreName(++NameCount, T(name));
-    MissingCount = NameCount;
+    ClearNames(TestNames);
+    for (const std::string& name : names) AddName(TestNames, T(name));
 }
 
 MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lists, uint8_t nameColumn,
@@ -42,14 +43,17 @@ MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lis
         SetBuffer(list, listBuffer, sizeof listBuffer);
         OpenForReading(list);
         EXPECT_EQ(TakeIoError(), 0);
-        outcome.lineCounts.push_back(MatchList(list, filesBbs, nameColumn, descColumn, method));
-        outcome.missingAfter.push_back(MissingCount);
+        const MatchWatch watch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
+        outcome.lineCounts.push_back(MatchList(TestNames, list, filesBbs, nameColumn, descColumn, watch, method));
+        outcome.missingAfter.push_back(TestNames.missingCount);
         CloseLineFile(list);
     }
     CloseLineFile(filesBbs);
     CloseLineFile(StandardOutput);
     EXPECT_EQ(TakeIoError(), 0);
-    for (int i = 1; i <= NameCount; ++i) outcome.tableAfter.emplace_back(NameTable[i].chars, NameTable[i].length);
+    for (int i = 1; i <= TestNames.nameCount; ++i) {
+        outcome.tableAfter.emplace_back(TestNames.entries[i].chars, TestNames.entries[i].length);
+    }
     outcome.filesBbs = dir.Read("files.bbs");
     outcome.console = dir.Read("console");
     return outcome;

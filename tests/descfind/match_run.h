@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "match_list.h"
+#include "name_table.h"
 #include "scratch_dir.h"
 
-// Stores the names as the scan would, in this order; MissingCount = count.
+// The table the tests fill and the matcher works on.
+extern NameTable TestNames;
+
+// Stores the names as the scan would, in this order; all of them missing.
 void FillTable(const std::vector<std::string>& names);
 
 struct MatchOutcome {
@@ -20,7 +24,7 @@ struct MatchOutcome {
     std::vector<std::string> tableAfter;
 };
 
-// Runs the lists in order against the current table (build the index first
-// for MatchMethod::Indexed).
+// Runs the lists in order against TestNames (build the index first for
+// MatchMethod::Indexed), with the program's key test and progress text.
 MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lists, uint8_t nameColumn,
                       uint8_t descColumn, MatchMethod method);

@@ -18,11 +18,9 @@
 #include "name_tests.h"
 #include "match_run.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
-std::string S(const WorkString& w) { return std::string(w.chars, w.length); }
 
 TEST(UpperCase, AsciiLettersOnly) {
     EXPECT_EQ(S(UpperCase(T("foo.zip"))), "FOO.ZIP");
@@ -56,16 +54,16 @@ const EntryLineCase EntryLineCases[] = {
 TEST(EntryLine, NameLessFinalDotPaddedThenDescription) {
     for (const EntryLineCase& c : EntryLineCases) {
         FillTable({c.name});
-        EXPECT_EQ(S(EntryLine(NameTable[1], T(c.line), static_cast<uint8_t>(c.descColumn))), c.entry) << c.name;
+        EXPECT_EQ(S(EntryLine(TestNames.entries[1], T(c.line), static_cast<uint8_t>(c.descColumn))), c.entry) << c.name;
     }
 }
 
 TEST(StoreName, NameWithoutExtensionGetsADot) {
     FillTable({"README", "A.B", "READ.ME", "ABCDEFGH"});
-    EXPECT_EQ(std::string(NameTable[1].chars, NameTable[1].length), "README.");
-    EXPECT_EQ(std::string(NameTable[2].chars, NameTable[2].length), "A.B");
-    EXPECT_EQ(std::string(NameTable[3].chars, NameTable[3].length), "READ.ME");
-    EXPECT_EQ(std::string(NameTable[4].chars, NameTable[4].length), "ABCDEFGH.");
+    EXPECT_EQ(std::string(TestNames.entries[1].chars, TestNames.entries[1].length), "README.");
+    EXPECT_EQ(std::string(TestNames.entries[2].chars, TestNames.entries[2].length), "A.B");
+    EXPECT_EQ(std::string(TestNames.entries[3].chars, TestNames.entries[3].length), "READ.ME");
+    EXPECT_EQ(std::string(TestNames.entries[4].chars, TestNames.entries[4].length), "ABCDEFGH.");
 }
 
 struct NameTestCase {
@@ -96,7 +94,7 @@ const NameTestCase NameTestCases[] = {
 TEST(PassesNameTests, Table) {
     for (const NameTestCase& c : NameTestCases) {
         FillTable({c.name});
-        EXPECT_EQ(PassesNameTests(NameTable[1], T(c.upperLine), static_cast<uint8_t>(c.column)), c.passes)
+        EXPECT_EQ(PassesNameTests(TestNames.entries[1], T(c.upperLine), static_cast<uint8_t>(c.column)), c.passes)
             << c.name << " in '" << c.upperLine << "' at " << c.column;
     }
     Name empty;
@@ -122,7 +120,7 @@ protected:
     void ExpectSameBothWays(const std::vector<std::string>& names, const std::vector<std::string>& lists,
                             uint8_t nameColumn, uint8_t descColumn, const std::string& what) {
         FillTable(names);
-        BuildNameIndex();
+        BuildNameIndex(TestNames);
         MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Indexed);
         FillTable(names);
         MatchOutcome literal = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Literal);

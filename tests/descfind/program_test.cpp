@@ -63,11 +63,11 @@ const std::string WorkedEntries =
 enum class OldFilesBbs { None, ReadOnly, Directory, FullDevice };
 
 struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> files;  // path and bytes; "dl/X" is a download
-    std::vector<std::string> args;
-    std::string console;                  // what follows the banner
-    std::optional<std::string> filesBbs;  // nullopt: FILES.BBS must not exist
+    std::string name{};
+    std::vector<std::pair<std::string, std::string>> files{};  // path and bytes; "dl/X" is a download
+    std::vector<std::string> args{};
+    std::string console{};                  // what follows the banner
+    std::optional<std::string> filesBbs{};  // nullopt: FILES.BBS must not exist
     std::string input = "";
     std::string program = "descfind";  // the name the program is started under
     OldFilesBbs old = OldFilesBbs::None;
@@ -91,187 +91,199 @@ std::vector<Case> Cases() {
     const auto worked = With(Downloads({"FOO.ZIP", "README"}),
                              {{"descfind.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}, {"dl/SUBDIR.X/inner", ""}});
 
-    cases.push_back({"UsageWithoutArgument", {}, {}, Usage, std::nullopt});
-    cases.push_back({"MissingConfigFile", Downloads({"FOO.ZIP"}), {"dl/*.*"}, "Unable to open config file\r\n", std::nullopt});
-    cases.push_back({"NoFileMatches", With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}), {"dl/*.GIF"},
-                     "Reading files dl/*.GIF\r\nNo files to find\r\n", std::nullopt});
+    cases.push_back({.name = "UsageWithoutArgument", .console = Usage, .filesBbs = std::nullopt});
+    cases.push_back({.name = "MissingConfigFile",
+                     .files = Downloads({"FOO.ZIP"}),
+                     .args = {"dl/*.*"},
+                     .console = "Unable to open config file\r\n",
+                     .filesBbs = std::nullopt});
+    cases.push_back({.name = "NoFileMatches",
+                     .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}),
+                     .args = {"dl/*.GIF"},
+                     .console = "Reading files dl/*.GIF\r\nNo files to find\r\n",
+                     .filesBbs = std::nullopt});
     // Subdirectories match the pattern but are not collected.
-    cases.push_back({"WorkedExample", worked, {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
-                     Header("all.lst") + WorkedEntries});
-    {
-        Case c{"AppendsBehindOldTextCutAtCtrlZ", worked, {"dl/*.*"},
-               "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
-               "OLD TEXT\r\n" + Header("all.lst") + WorkedEntries};
-        c.files.emplace_back("FILES.BBS", "OLD TEXT\r\n\x1A");
-        cases.push_back(c);
-    }
-    {
-        // The configuration file is found under the program's own name,
-        // whatever its letter case; only the first argument is a pattern.
-        Case c{"OtherProgramNameAndSecondArgumentIgnored", Downloads({"FOO.ZIP", "README"}), {"dl/F*.*", "dl/*.*"},
-               "Reading files dl/F*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(1, 0),
-               Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n"};
-        c.files.emplace_back("LOOKUP.CFG", "all.lst 1 14\r\n");
-        c.files.emplace_back("all.lst", WorkedList);
-        c.program = "lookup";
-        cases.push_back(c);
-    }
-    cases.push_back({"ListCannotBeOpened",
-                     With(Downloads({"FOO.ZIP", "README"}),
-                          {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nmissing.lst\r\nUnable to open input file\r\n"
-                     "all.lst\r\n" + Summary(3, 0),
-                     Header("all.lst") + WorkedEntries});
+    cases.push_back({.name = "WorkedExample",
+                     .files = worked,
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries});
+    cases.push_back({.name = "AppendsBehindOldTextCutAtCtrlZ",
+                     .files = With(worked, {{"FILES.BBS", "OLD TEXT\r\n\x1A"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = "OLD TEXT\r\n" + Header("all.lst") + WorkedEntries});
+    // The configuration file is found under the program's own name,
+    // whatever its letter case; only the first argument is a pattern.
+    cases.push_back({.name = "OtherProgramNameAndSecondArgumentIgnored",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{"LOOKUP.CFG", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/F*.*", "dl/*.*"},
+                     .console = "Reading files dl/F*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(1, 0),
+                     .filesBbs = Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n",
+                     .program = "lookup"});
+    cases.push_back({.name = "ListCannotBeOpened",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nmissing.lst\r\n"
+                                "Unable to open input file\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries});
     // Comments count only in column 1; tabs end no word; column words keep
     // their digits; a fourth word is ignored.
-    cases.push_back({"ConfigurationWords",
-                     With(Downloads({"FOO.ZIP"}),
-                          {{"descfind.cfg",
-                            "; comment\r\n%comment\r\n\r\n  ;x.lst 1 14\r\nt.lst\t1\t14\r\n\tcol.lst col3 desc=12 OLD\r\n"},
-                           {"col.lst", "x FOO.ZIP  Foo in column 3\r\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
-                     ";x.lst\r\nUnable to open input file\r\n"
-                     "t.lst\xE2\x97\x8B" "1\xE2\x97\x8B" "14\r\nUnable to open input file\r\n"
-                     "col.lst\r\n" + Summary(1, 0),
-                     Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n"});
-    cases.push_back({"CommentsOnlyCreatesEmptyFilesBbs",
-                     With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", ";nothing\r\n"}}), {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n", ""});
+    cases.push_back({.name = "ConfigurationWords",
+                     .files = With(Downloads({"FOO.ZIP"}),
+                                   {{"descfind.cfg",
+                                     "; comment\r\n%comment\r\n\r\n  ;x.lst 1 14\r\nt.lst\t1\t14\r\n"
+                                     "\tcol.lst col3 desc=12 OLD\r\n"},
+                                    {"col.lst", "x FOO.ZIP  Foo in column 3\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
+                                ";x.lst\r\nUnable to open input file\r\n"
+                                "t.lst\xE2\x97\x8B" "1\xE2\x97\x8B" "14\r\nUnable to open input file\r\n"
+                                "col.lst\r\n" + Summary(1, 0),
+                     .filesBbs = Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n"});
+    cases.push_back({.name = "CommentsOnlyCreatesEmptyFilesBbs",
+                     .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", ";nothing\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n",
+                     .filesBbs = ""});
     // The line that ends a block of continuation lines is examined next,
     // also when it is the list's last line.
-    cases.push_back({"ContinuationLinesAndHeldBackLine",
-                     With(Downloads({"BAR.ZIP", "FOO.ZIP", "QUX.ZIP", "README", "X.ZIP"}),
-                          {{"descfind.cfg", "c.lst 1 14\r\n"},
-                           {"c.lst",
-                            "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
-                            "\tTAB LINE\r\n orphan README.TXT\r\nX.ZIP        x\r\n x cont\r\n\r\n after empty\r\n"
-                            "README.TXT   Readme\r\n readme cont\r\nQUX.ZIP      last line"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nc.lst\r\n" + Summary(9, 0),
-                     Header("c.lst") +
-                         "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
-                         "X.ZIP        x\r\n x cont\r\nREADME       Readme\r\n readme cont\r\nQUX.ZIP      last line\r\n"});
+    cases.push_back({.name = "ContinuationLinesAndHeldBackLine",
+                     .files = With(Downloads({"BAR.ZIP", "FOO.ZIP", "QUX.ZIP", "README", "X.ZIP"}),
+                                   {{"descfind.cfg", "c.lst 1 14\r\n"},
+                                    {"c.lst",
+                                     "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
+                                     "\tTAB LINE\r\n orphan README.TXT\r\nX.ZIP        x\r\n x cont\r\n\r\n"
+                                     " after empty\r\nREADME.TXT   Readme\r\n readme cont\r\nQUX.ZIP      last line"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nc.lst\r\n" + Summary(9, 0),
+                     .filesBbs = Header("c.lst") +
+                                 "FOO.ZIP      Foo\r\n cont one\r\n   cont two\r\nBAR.ZIP      Bar\r\n bar cont\r\n"
+                                 "X.ZIP        x\r\n x cont\r\nREADME       Readme\r\n readme cont\r\n"
+                                 "QUX.ZIP      last line\r\n"});
     // Both names pass on one line; only the first entry line gets the
     // continuation lines, and the line after them is not examined once no
     // name is missing.
-    cases.push_back({"SeveralNamesOnOneLine",
-                     With(Downloads({"FOO.TXT", "FOO.ZIP"}),
-                          {{"descfind.cfg", "s.lst 1 14\r\n"},
-                           {"s.lst", "FOO.ARJ      Foo\r\n more foo\r\nFOO.TXT      never\r\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\ns.lst\r\n" + Summary(1, 0),
-                     Header("s.lst") + "FOO.TXT      Foo\r\n more foo\r\nFOO.ZIP      Foo\r\n"});
+    cases.push_back({.name = "SeveralNamesOnOneLine",
+                     .files = With(Downloads({"FOO.TXT", "FOO.ZIP"}),
+                                   {{"descfind.cfg", "s.lst 1 14\r\n"},
+                                    {"s.lst", "FOO.ARJ      Foo\r\n more foo\r\nFOO.TXT      never\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\ns.lst\r\n" + Summary(1, 0),
+                     .filesBbs = Header("s.lst") + "FOO.TXT      Foo\r\n more foo\r\nFOO.ZIP      Foo\r\n"});
     // A name listed twice, and a name in two lists: the first line wins.
     // Once every name is found, a later list gets its header and no line.
-    cases.push_back({"FirstListAndFirstLineWin",
-                     With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
-                          {{"descfind.cfg", "a.lst 1 14\r\nb.lst 1 14\r\nc.lst 1 14\r\n"},
-                           {"a.lst", "FOO.ZIP      from a\r\nFOO.ZIP      again in a\r\n"},
-                           {"b.lst", "FOO.ZIP      from b\r\nBAR.ZIP      bar from b\r\nNEVER.ZIP    read\r\n"},
-                           {"c.lst", "BAR.ZIP      from c\r\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
-                     "a.lst\r\n" + Summary(2, 1) + "b.lst\r\n" + Summary(2, 0) + "c.lst\r\n" + Summary(0, 0),
-                     Header("a.lst") + "FOO.ZIP      from a\r\n" + Header("b.lst") + "BAR.ZIP      bar from b\r\n" +
-                         Header("c.lst")});
+    cases.push_back({.name = "FirstListAndFirstLineWin",
+                     .files = With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
+                                   {{"descfind.cfg", "a.lst 1 14\r\nb.lst 1 14\r\nc.lst 1 14\r\n"},
+                                    {"a.lst", "FOO.ZIP      from a\r\nFOO.ZIP      again in a\r\n"},
+                                    {"b.lst", "FOO.ZIP      from b\r\nBAR.ZIP      bar from b\r\nNEVER.ZIP    read\r\n"},
+                                    {"c.lst", "BAR.ZIP      from c\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n"
+                                "a.lst\r\n" + Summary(2, 1) + "b.lst\r\n" + Summary(2, 0) + "c.lst\r\n" + Summary(0, 0),
+                     .filesBbs = Header("a.lst") + "FOO.ZIP      from a\r\n" + Header("b.lst") +
+                                 "BAR.ZIP      bar from b\r\n" + Header("c.lst")});
     // README is stored as README. : it matches a list line with the dot only.
-    cases.push_back({"NamesWithoutExtension",
-                     With(Downloads({"READ.ME", "README"}),
-                          {{"descfind.cfg", "n.lst 1 13\r\n"},
-                           {"n.lst", "README      no dot\r\nreadme.doc  lower case\r\nREAD.TXT    base of READ.ME\r\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nn.lst\r\n" + Summary(3, 0),
-                     Header("n.lst") + "README       lower case\r\nREAD.ME      base of READ.ME\r\n"});
+    cases.push_back({.name = "NamesWithoutExtension",
+                     .files = With(Downloads({"READ.ME", "README"}),
+                                   {{"descfind.cfg", "n.lst 1 13\r\n"},
+                                    {"n.lst", "README      no dot\r\nreadme.doc  lower case\r\n"
+                                              "READ.TXT    base of READ.ME\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nn.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("n.lst") + "README       lower case\r\nREAD.ME      base of READ.ME\r\n"});
     // Name column 3: one column off does not match; description column 1
     // repeats the whole line; a line of 300 characters is seen as its first
     // 255 and its entry line is cut at 255; a description column past the
     // end gives the padded name alone.
-    cases.push_back({"Columns",
-                     With(Downloads({"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}),
-                          {{"descfind.cfg", "p.lst 3 1\r\nq.lst 1 200\r\n"},
-                           {"p.lst", " B.ZIP off by one\r\n  A.ZIP whole line\r\nxx\r\n  D.ZIP" + std::string(295, 'd') + "\r\n"},
-                           {"q.lst", "B.ZIP short\r\nC.ZIP" + std::string(295, 'c') + "\r\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\np.lst\r\n" + Summary(4, 2) + "q.lst\r\n" +
-                         Summary(2, 0),
-                     Header("p.lst") + "A.ZIP          A.ZIP whole line\r\nD.ZIP          D.ZIP" + std::string(235, 'd') +
-                         "\r\n" + Header("q.lst") + "B.ZIP        \r\nC.ZIP        " + std::string(56, 'c') + "\r\n"});
+    cases.push_back({.name = "Columns",
+                     .files = With(Downloads({"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP"}),
+                                   {{"descfind.cfg", "p.lst 3 1\r\nq.lst 1 200\r\n"},
+                                    {"p.lst", " B.ZIP off by one\r\n  A.ZIP whole line\r\nxx\r\n  D.ZIP" +
+                                                  std::string(295, 'd') + "\r\n"},
+                                    {"q.lst", "B.ZIP short\r\nC.ZIP" + std::string(295, 'c') + "\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\np.lst\r\n" + Summary(4, 2) +
+                                "q.lst\r\n" + Summary(2, 0),
+                     .filesBbs = Header("p.lst") + "A.ZIP          A.ZIP whole line\r\nD.ZIP          D.ZIP" +
+                                 std::string(235, 'd') + "\r\n" + Header("q.lst") + "B.ZIP        \r\nC.ZIP        " +
+                                 std::string(56, 'c') + "\r\n"});
     // LF alone ends no line: the whole list is one line, cut at 255.
-    cases.push_back({"ListWithLineFeedsOnly",
-                     With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
-                          {{"descfind.cfg", "u.lst 1 9\r\n"}, {"u.lst", "FOO.ZIP Foo\nBAR.ZIP Bar\n"}}),
-                     {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
-                     Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n"});
+    cases.push_back({.name = "ListWithLineFeedsOnly",
+                     .files = With(Downloads({"BAR.ZIP", "FOO.ZIP"}),
+                                   {{"descfind.cfg", "u.lst 1 9\r\n"}, {"u.lst", "FOO.ZIP Foo\nBAR.ZIP Bar\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
+                     .filesBbs = Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n"});
     // A key waiting from the start: the scan completes, FILES.BBS is
     // opened, no configuration line is read.
-    {
-        Case c{"KeyboardAbort", worked, {"dl/*.*"},
-               "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n\nKeyboard abort\r\n", ""};
-        c.input = "k";
-        cases.push_back(c);
-    }
+    cases.push_back({.name = "KeyboardAbort",
+                     .files = worked,
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n\nKeyboard abort\r\n",
+                     .filesBbs = "",
+                     .input = "k"});
     // A blank configuration line has an empty list path: standard input,
     // here at its end at once.
-    cases.push_back({"BlankConfigurationLineReadsStandardInput",
-                     With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "   \r\n"}}), {"dl/*.*"},
-                     "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n" + Summary(0, 1), Header("")});
+    cases.push_back({.name = "BlankConfigurationLineReadsStandardInput",
+                     .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "   \r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n" + Summary(0, 1),
+                     .filesBbs = Header("")});
     // An existing FILES.BBS that cannot be opened for writing is left alone.
-    {
-        Case c{"ReadOnlyFilesBbsIsNotEmptied", worked, {"dl/*.*"},
-               "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n", "OLD TEXT\r\n"};
-        c.files.emplace_back("FILES.BBS", "OLD TEXT\r\n");
-        c.old = OldFilesBbs::ReadOnly;
-        cases.push_back(c);
-    }
-    {
-        Case c{"FilesBbsIsADirectory", worked, {"dl/*.*"},
-               "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n", std::nullopt};
-        c.old = OldFilesBbs::Directory;
-        cases.push_back(c);
-    }
+    cases.push_back({.name = "ReadOnlyFilesBbsIsNotEmptied",
+                     .files = With(worked, {{"FILES.BBS", "OLD TEXT\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n",
+                     .filesBbs = "OLD TEXT\r\n",
+                     .old = OldFilesBbs::ReadOnly});
+    cases.push_back({.name = "FilesBbsIsADirectory",
+                     .files = worked,
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n",
+                     .filesBbs = std::nullopt,
+                     .old = OldFilesBbs::Directory});
     // The progress number before every 25th name, the progress text at
     // every hundredth line and once more at the end.
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < 26; ++i) names.push_back("P" + std::to_string(100 + i) + ".TXT");
-        std::string list;
-        for (int i = 1; i <= 250; ++i) list += i == 150 ? "P107.TXT  found\r\n" : "NOPE.TXT  no\r\n";
-        cases.push_back({"ProgressNumbers", With(Downloads(names), {{"descfind.cfg", "g.lst 1 11\r\n"}, {"g.lst", list}}),
-                         {"dl/*.*"},
-                         "Reading files dl/*.*\r\n\r0\r25\r\nCreating FILES.BBS\r\ng.lst\r\n"
-                         "\rLines: 100, missing 26      \rLines: 200, missing 25      " + Summary(250, 25),
-                         Header("g.lst") + "P107.TXT     found\r\n"});
-    }
+    std::vector<std::string> progressNames;
+    for (int i = 0; i < 26; ++i) progressNames.push_back("P" + std::to_string(100 + i) + ".TXT");
+    std::string progressList;
+    for (int i = 1; i <= 250; ++i) progressList += i == 150 ? "P107.TXT  found\r\n" : "NOPE.TXT  no\r\n";
+    cases.push_back({.name = "ProgressNumbers",
+                     .files = With(Downloads(progressNames), {{"descfind.cfg", "g.lst 1 11\r\n"}, {"g.lst", progressList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r25\r\nCreating FILES.BBS\r\ng.lst\r\n"
+                                "\rLines: 100, missing 26      \rLines: 200, missing 25      " + Summary(250, 25),
+                     .filesBbs = Header("g.lst") + "P107.TXT     found\r\n"});
     // The first 4000 names in search order are kept; the rest is ignored.
-    {
-        std::vector<std::string> names;
-        std::string progress;
-        for (int i = 0; i <= 4000; ++i) {
-            std::string digits = std::to_string(i);
-            names.push_back("F" + std::string(4 - digits.size(), '0') + digits + ".TXT");
-            if (i % 25 == 0 && i < 4000) progress += "\r" + std::to_string(i);
-        }
-        cases.push_back({"AtMost4000Names",
-                         With(Downloads(names), {{"descfind.cfg", "h.lst 1 11\r\n"},
-                                                 {"h.lst", "F4000.TXT beyond\r\nF3999.TXT last kept\r\nF0000.TXT first\r\n"}}),
-                         {"dl/*.*"},
-                         "Reading files dl/*.*\r\n" + progress + "\r\nCreating FILES.BBS\r\nh.lst\r\n" + Summary(3, 3998),
-                         Header("h.lst") + "F3999.TXT    last kept\r\nF0000.TXT    first\r\n"});
+    std::vector<std::string> manyNames;
+    std::string scanProgress;
+    for (int i = 0; i <= 4000; ++i) {
+        std::string digits = std::to_string(i);
+        manyNames.push_back("F" + std::string(4 - digits.size(), '0') + digits + ".TXT");
+        if (i % 25 == 0 && i < 4000) scanProgress += "\r" + std::to_string(i);
     }
+    cases.push_back({.name = "AtMost4000Names",
+                     .files = With(Downloads(manyNames),
+                                   {{"descfind.cfg", "h.lst 1 11\r\n"},
+                                    {"h.lst", "F4000.TXT beyond\r\nF3999.TXT last kept\r\nF0000.TXT first\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n" + scanProgress + "\r\nCreating FILES.BBS\r\nh.lst\r\n" +
+                                Summary(3, 3998),
+                     .filesBbs = Header("h.lst") + "F3999.TXT    last kept\r\nF0000.TXT    first\r\n"});
     // A failed write to FILES.BBS is the error stop, with its number as
     // exit code; the entry waiting in its buffer is lost.
-    {
-        Case c{"WriteFailureStops", worked, {"dl/*.*"},
-               "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\nRuntime error 160 at XXXX:XXXX.\r\n",
-               std::nullopt};
-        c.old = OldFilesBbs::FullDevice;
-        c.exitCode = 160;
-        cases.push_back(c);
-    }
+    cases.push_back({.name = "WriteFailureStops",
+                     .files = worked,
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\n"
+                                "Runtime error 160 at XXXX:XXXX.\r\n",
+                     .filesBbs = std::nullopt,
+                     .old = OldFilesBbs::FullDevice,
+                     .exitCode = 160});
     return cases;
 }
 

@@ -8,10 +8,9 @@
 
 #include "platform.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 TEST(RunChild, FailedStarts) {
     ScratchDir dir;

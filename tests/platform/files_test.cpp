@@ -15,10 +15,9 @@
 #include "platform.h"
 #include "platform_internal.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 TEST(FileHandles, OpenAndCreateErrors) {
     ScratchDir dir;

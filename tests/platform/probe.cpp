@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "io_error.h"
 #include "platform.h"
 
 namespace {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     if (mode != nullptr && std::strcmp(mode, "argv") == 0) return DumpArgv(argc, argv);
     std::string_view chosen = mode ? mode : "args";
     bool screen = chosen == "screen" || chosen == "keys" || chosen == "child";
+    RegisterEndWork(EndWork{.writeOut = nullptr, .divideFault = StopAtDivideFault});
     StartPlatform(argc, argv, screen ? ConsoleUse::Screen : ConsoleUse::Plain);
     int code = 0;
     if (chosen == "screen") code = ShowScreen();

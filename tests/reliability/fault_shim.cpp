@@ -160,50 +160,47 @@ mode_t ModeArgument(int flags, va_list& rest) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(rest, int)) : 0;
 }
 
+// An open of a counted file that is to fail now (errno set).
+bool FailsOpen(const char* path, int flags) { return CountedPath(path) && Fail(OpenKind(flags), -1, path); }
+
 }  // namespace
 
 extern "C" {
 
 #define KV_REAL(name, type) static auto real = Real<type>(name)
 
+// The mode that follows the flags of an open that may create a file.
+#define KV_MODE(flags, mode)                 \
+    mode_t mode = 0;                         \
+    {                                        \
+        va_list rest;                        \
+        va_start(rest, flags);               \
+        mode = ModeArgument(flags, rest);    \
+        va_end(rest);                        \
+    }
+
 int open(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    mode_t mode = ModeArgument(flags, rest);
-    va_end(rest);
+    KV_MODE(flags, mode);
     KV_REAL("open", int (*)(const char*, int, ...));
-    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
-    return real(path, flags, mode);
+    return FailsOpen(path, flags) ? -1 : real(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    mode_t mode = ModeArgument(flags, rest);
-    va_end(rest);
+    KV_MODE(flags, mode);
     KV_REAL("open64", int (*)(const char*, int, ...));
-    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
-    return real(path, flags, mode);
+    return FailsOpen(path, flags) ? -1 : real(path, flags, mode);
 }
 
 int openat(int dirfd, const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    mode_t mode = ModeArgument(flags, rest);
-    va_end(rest);
+    KV_MODE(flags, mode);
     KV_REAL("openat", int (*)(int, const char*, int, ...));
-    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
-    return real(dirfd, path, flags, mode);
+    return FailsOpen(path, flags) ? -1 : real(dirfd, path, flags, mode);
 }
 
 int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    mode_t mode = ModeArgument(flags, rest);
-    va_end(rest);
+    KV_MODE(flags, mode);
     KV_REAL("openat64", int (*)(int, const char*, int, ...));
-    if (CountedPath(path) && Fail(OpenKind(flags), -1, path)) return -1;
-    return real(dirfd, path, flags, mode);
+    return FailsOpen(path, flags) ? -1 : real(dirfd, path, flags, mode);
 }
 
 int creat(const char* path, mode_t mode) {

@@ -20,10 +20,9 @@
 
 #include "line_file.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 class LineFileTest : public ::testing::Test {
 protected:
@@ -31,6 +30,11 @@ protected:
     void TearDown() override { TakeIoError(); }
     ScratchDir dir;
     std::string Name(const char* name) const { return dir.At(name); }
+    // A fresh OUT.TXT in the scratch directory, open for writing.
+    void CreateOut(LineFile& file) const {
+        BindName(file, T(Name("OUT.TXT")));
+        CreateForWriting(file);
+    }
 };
 
 std::string ReadLineText(LineFile& file, int capacity = 255) {
@@ -157,8 +161,7 @@ TEST_F(LineFileTest, NoLineInPlaceWhileACodeIsPendingOrTheFileIsClosed) {
 
 TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     WriteText(file, Lit("ab"), 4);
     WriteChar(file, 'c');
     WriteChar(file, 'd', 3);
@@ -177,8 +180,7 @@ TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
 
 TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     WriteText(file, T(std::string(200, 'z')));
     EXPECT_EQ(dir.Read("OUT.TXT"), std::string(128, 'z'));
     CloseLineFile(file);
@@ -188,8 +190,7 @@ TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
 TEST_F(LineFileTest, CreateEmptiesAnExistingFile) {
     dir.Write("OUT.TXT", "old text\r\n");
     LineFile file{};
-    BindName(file, T(Name("OUT.TXT")));
-    CreateForWriting(file);
+    CreateOut(file);
     CloseLineFile(file);
     EXPECT_EQ(TakeIoError(), 0);
     EXPECT_EQ(dir.Read("OUT.TXT"), "");
@@ -298,8 +299,7 @@ TEST_F(LineFileTest, PendingCodeBlocksEveryFileUntilTaken) {
 
 TEST_F(LineFileTest, CloseWritesOutAlsoWhileACodeIsPending) {
     LineFile out{};
-    BindName(out, T(Name("OUT.TXT")));
-    CreateForWriting(out);
+    CreateOut(out);
     WriteText(out, Lit("waiting"));
     SetIoError(5);
     CloseLineFile(out);
@@ -310,8 +310,7 @@ TEST_F(LineFileTest, CloseWritesOutAlsoWhileACodeIsPending) {
 
 TEST_F(LineFileTest, OpeningAnOpenFileClosesItFirst) {
     LineFile out{};
-    BindName(out, T(Name("OUT.TXT")));
-    CreateForWriting(out);
+    CreateOut(out);
     WriteText(out, Lit("kept"));
     OpenForReading(out);
     EXPECT_EQ(TakeIoError(), 0);

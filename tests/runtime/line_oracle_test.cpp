@@ -9,10 +9,9 @@
 
 #include "line_file.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
-
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 constexpr char CR = 0x0D, LF = 0x0A, CtrlZ = 0x1A;
 

@@ -6,11 +6,9 @@
 
 #include "bounded_string.h"
 #include "numbers.h"
+#include "text_view.h"
 
 namespace {
-
-std::string S(Text t) { return std::string(t.data, static_cast<size_t>(t.length)); }
-Text T(const std::string& s) { return Text{s.data(), static_cast<int>(s.size())}; }
 
 TEST(BoundedStringTest, AssignmentCutsAtCapacity) {
     BoundedString<12> target;
@@ -83,6 +81,14 @@ TEST(BoundedStringTest, UpperCharChangesOnlyAsciiLetters) {
         char expected = (b >= 'a' && b <= 'z') ? static_cast<char>(b - 32) : c;
         EXPECT_EQ(UpperChar(c), expected) << "byte " << b;
     }
+}
+
+TEST(BoundedStringTest, FillBytesSetsCountBytesAndNoMore) {
+    char area[] = "abcdef";
+    FillBytes(area + 1, 3, 'x');
+    EXPECT_STREQ(area, "axxxef");
+    FillBytes(area, 0, 'y');  // count 0 does nothing
+    EXPECT_STREQ(area, "axxxef");
 }
 
 TEST(BoundedStringTest, MoveBytesOverlapsBothWays) {

@@ -12,62 +12,23 @@
 #include <stdexcept>
 
 #include "faketime_leftovers.h"
-
-extern char** environ;
-
-namespace {
-
-std::vector<std::string> MergedEnvironment(const RunOptions& options) {
-    std::vector<std::string> merged;
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        std::string name = nameOf(entry);
-        bool dropped = false;
-        for (auto& u : options.unsetEnv) dropped |= (u == name);
-        for (auto& v : options.env) dropped |= (nameOf(v) == name);
-        if (!dropped) merged.push_back(entry);
-    }
-    for (auto& v : options.env) merged.push_back(v);
-    return merged;
-}
-
-}  // namespace
+#include "process_start.h"
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> env = MergedEnvironment(options);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string argv0 = options.argv0.empty() ? program : options.argv0;
-    std::vector<std::string> argStore = args;
-    std::vector<char*> argv;
-    argv.push_back(argv0.data());
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(in[0], 0);
-        if (!options.stdoutPath.empty()) {
-            int fd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0) _exit(126);
-            dup2(fd, 1);
-            close(fd);
-        } else {
-            dup2(out[1], 1);
-        }
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
-        signal(SIGPIPE, SIG_DFL);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    pid_t pid = StartProcess(ProcessSetup{.program = program,
+                                          .argv0 = options.argv0,
+                                          .args = args,
+                                          .workDir = options.workDir,
+                                          .env = options.env,
+                                          .unsetEnv = options.unsetEnv,
+                                          .input = in[0],
+                                          .stdoutPath = options.stdoutPath,
+                                          .output = out[1],
+                                          .error = err[1],
+                                          .closeInChild = {in[0], in[1], out[0], out[1], err[0], err[1]}});
     close(in[0]);
     close(out[1]);
     close(err[1]);

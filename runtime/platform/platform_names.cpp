@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -28,20 +29,20 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
     int used = 0;
     if (length >= 2 && name[1] == ':') {
         char letter = UpperChar(name[0]);
-        if (letter < 'A' || letter > 'Z') return 3;
+        if (letter < 'A' || letter > 'Z') return ErrorPathNotFound;
         char variable[] = "DOSDRIVE_X";
         variable[9] = letter;
         const char* directory = std::getenv(variable);
-        if (directory == nullptr || directory[0] == '\0') return 3;
+        if (directory == nullptr || directory[0] == '\0') return ErrorPathNotFound;
         used = static_cast<int>(std::strlen(directory));
-        if (used >= HostPathMax - 2) return 3;
+        if (used >= HostPathMax - 2) return ErrorPathNotFound;
         std::memcpy(out, directory, static_cast<size_t>(used));
         name += 2;
         length -= 2;
         bool rooted = length > 0 && (name[0] == '\\' || name[0] == '/');
         if (!rooted && length > 0 && out[used - 1] != '/') out[used++] = '/';
     }
-    if (used + length >= HostPathMax) return 3;
+    if (used + length >= HostPathMax) return ErrorPathNotFound;
     for (int i = 0; i < length; ++i) out[used++] = name[i] == '\\' ? '/' : name[i];
     out[used] = '\0';
     return 0;
@@ -52,7 +53,7 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
 bool FindCaseMatch(char* out, int start, int end) {
     char saved = out[start];
     out[start] = '\0';
-    static HostDirectory dir;
+    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
     bool opened = OpenHostDirectory(start > 0 ? out : ".", dir);
     out[start] = saved;
     if (!opened) return false;
@@ -93,7 +94,7 @@ uint16_t ResolveComponents(char* out, int stop) {
         int failure = errno;
         out[end] = keep;
         if (result != 0) {
-            if (failure == ENOTDIR) return 3;
+            if (failure == ENOTDIR) return ErrorPathNotFound;
             if (failure != ENOENT) return 0;  // the host reports it when the name is used
             if (!FindCaseMatch(out, start, end)) return OnlySlashesFrom(out, end) ? 0 : 3;
         }

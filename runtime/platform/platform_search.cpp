@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -79,7 +80,7 @@ void Fields(const char* name, char out[11]) {
     for (const char* p = name; *p != '\0'; ++p) {
         if (*p == '.') {
             if (limit == 11) break;
-            i = limit = 8;
+            i = 8;
             limit = 11;
         } else if (*p == '*') {
             while (i < limit) out[i++] = '?';
@@ -151,8 +152,8 @@ bool KindOf(int dirFd, const char* host, uint8_t hostType, uint8_t mask, uint8_t
 }
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
-    static HostDirectory dir;
-    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? 3 : DosCodeFromErrno(errno);
+    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
+    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
     std::strcpy(searchDirectory, directory);
     Found entry;
     while (const char* host = NextHostName(dir)) {
@@ -170,7 +171,7 @@ uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
 // entry gone since the directory was read keeps its kind, size 0 and the
 // earliest DOS time.
 void AddDetails(const Found& entry, SearchRec& rec) {
-    static char path[HostPathMax + 16];
+    static char path[HostPathMax + 16];  // static: a host path stays off the stack
     std::snprintf(path, sizeof path, "%s/%s", searchDirectory, entry.hostName);
     rec.time = PackedTime(0);
     rec.size = 0;
@@ -184,11 +185,11 @@ void AddDetails(const Found& entry, SearchRec& rec) {
 }  // namespace
 
 void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail) {
-    static char path[HostPathMax];
+    static char path[HostPathMax];  // static: a host path stays off the stack
     foundCount = 0;
     searchDetail = detail;
     rec.next = 0;
-    Text cut{pattern.data, pattern.length > 79 ? 79 : pattern.length};
+    Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
     DosError = TranslateName(cut, false, path);
     if (DosError != 0) return;
     char* slash = std::strrchr(path, '/');
@@ -207,7 +208,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
 
 void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
-        DosError = 18;
+        DosError = ErrorNoMoreFiles;
         return;
     }
     const Found& entry = table[rec.next++];

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "io_error.h"
-#include "line_file.h"
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 ConsoleUse PlatformUse = ConsoleUse::Plain;
@@ -25,7 +24,15 @@ void RecordArguments(int argc, char** argv);  // platform_args.cpp
 
 namespace {
 
+// The exit code after a break or an end signal; no error number.
+constexpr uint8_t BreakExitCode = 255;
+
 int wakeupWriteFd = -1;
+EndWork endWork{};
+
+void WriteOutFiles() {
+    if (endWork.writeOut != nullptr) endWork.writeOut();
+}
 
 // From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
 // already wakes).
@@ -81,7 +88,7 @@ bool IsTaken(int sig) {
     sigaddset(&only, sig);
     raise(sig);
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    _exit(255);  // not reached: the default action ends the process
+    _exit(BreakExitCode);  // not reached: the default action ends the process
 }
 
 void OnBreak(int) {
@@ -91,7 +98,7 @@ void OnBreak(int) {
         return;
     }
     RestorePlatform();
-    _exit(255);
+    _exit(BreakExitCode);
 }
 
 void OnTerminate(int sig) {
@@ -102,12 +109,13 @@ void OnTerminate(int sig) {
     }
     RestorePlatform();
     if (IsEndSignal(sig)) EndBySignal(sig);
-    _exit(255);
+    _exit(BreakExitCode);
 }
 
 // A divide fault is runtime error 200 at the faulting instruction.
 void OnDivideFault(int, siginfo_t* info, void*) {
-    StopWithError(200, PlaceOf(info->si_addr));
+    if (endWork.divideFault != nullptr) endWork.divideFault(info->si_addr);
+    HostExit(static_cast<uint8_t>(ErrorDivideFault));
 }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
@@ -226,6 +234,8 @@ void RestoreStartSignals() {
         if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
 }
 
+void RegisterEndWork(EndWork work) { endWork = work; }
+
 void StartPlatform(int argc, char** argv, ConsoleUse use) {
     PlatformUse = use;
     tzset();
@@ -256,13 +266,13 @@ void TakePendingSignals() {
         DropReadAhead();
         if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
         ScreenWrite("^C\r\n", 4);
-        WriteOutOpenFiles();
-        HostExit(255);
+        WriteOutFiles();
+        HostExit(BreakExitCode);
     }
     if (TerminatePending) {
         int sig = TerminatePending;
-        WriteOutOpenFiles();
-        if (!IsEndSignal(sig)) HostExit(255);
+        WriteOutFiles();
+        if (!IsEndSignal(sig)) HostExit(BreakExitCode);
         FlushScreen();
         RestorePlatform();
         EndBySignal(sig);

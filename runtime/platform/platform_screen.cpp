@@ -65,11 +65,15 @@ void ClearScreen() {
     WriteRaw("\x1b[2J\x1b[H", 7);
 }
 
+namespace {
+
 // Off a terminal nobody watches a progress line redraw itself, so screen
 // text is held until a line end or a wait and then written in one host call:
 // a long list's progress texts do not cost a call each. The bytes are the same.
 char held[4096];
 int heldCount = 0;
+
+}  // namespace
 
 void FlushScreen() {
     if (heldCount == 0) return;

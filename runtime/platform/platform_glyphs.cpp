@@ -11,7 +11,7 @@ bool Acts(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\b' ||
 }  // namespace
 
 int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct) {
-    static char out[4096];
+    static char out[4096];  // static: the UTF-8 block stays off the stack
     done = 0;
     long used = 0;
     long pending = 0;  // source bytes whose glyphs are in out

@@ -16,24 +16,11 @@
 #include <stdexcept>
 
 #include "faketime_leftovers.h"
-
-extern char** environ;
+#include "process_start.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> Environment(const std::vector<std::string>& extra) {
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        bool replaced = false;
-        for (const std::string& x : extra) replaced |= nameOf(x) == nameOf(*e);
-        if (!replaced) env.push_back(*e);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
 
 bool SameTerminal(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -56,15 +43,6 @@ void Drain(int fd, std::string& into) {
 }  // namespace
 
 Ending RunLaunch(const Launch& launch) {
-    std::vector<std::string> envStore = Environment(launch.env);
-    std::vector<std::string> argStore = {launch.argv0.empty() ? launch.program : launch.argv0};
-    argStore.insert(argStore.end(), launch.args.begin(), launch.args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argStore) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
     int master = -1, terminal = -1, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     termios before{};
     if (launch.terminal) {
@@ -79,36 +57,16 @@ Ending RunLaunch(const Launch& launch) {
         throw std::runtime_error("pipe");
     }
 
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork");
-    if (pid == 0) {
-        if (launch.terminal) {
-            setsid();
-            ioctl(terminal, TIOCSCTTY, 0);
-            for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
-            close(master);
-            close(terminal);
-        } else {
-            int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            close(null);
-            if (!launch.stdoutPath.empty()) {
-                int fd = open(launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0) _exit(126);
-                dup2(fd, 1);
-                close(fd);
-            } else {
-                dup2(outPipe[1], 1);
-            }
-            dup2(errPipe[1], 2);
-            for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-        }
-        if (!launch.workDir.empty() && chdir(launch.workDir.c_str()) != 0) _exit(126);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);
-        execve(launch.program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    pid_t pid = StartProcess(ProcessSetup{.program = launch.program,
+                                          .argv0 = launch.argv0,
+                                          .args = launch.args,
+                                          .workDir = launch.workDir,
+                                          .env = launch.env,
+                                          .terminal = terminal,
+                                          .stdoutPath = launch.stdoutPath,
+                                          .output = outPipe[1],
+                                          .error = errPipe[1],
+                                          .closeInChild = {master, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}});
 
     Ending ending;
     int readFds[2] = {launch.terminal ? master : outPipe[0], launch.terminal ? -1 : errPipe[0]};

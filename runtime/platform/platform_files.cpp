@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -34,16 +35,16 @@ int AboveStandardHandles(int fd) {
 }
 
 uint16_t OpenTranslated(Text name, int flags, bool writing, int32_t& handle) {
-    static char path[HostPathMax];
+    static char path[HostPathMax];  // static: a host path stays off the stack
     uint16_t code = TranslateName(name, true, path);
     if (code != 0) return code;
-    if (writing && HasNoWriteBit(path)) return 5;  // the read-only attribute, even for root
+    if (writing && HasNoWriteBit(path)) return ErrorAccessDenied;  // the read-only attribute, even for root
     int fd = open(path, flags | O_CLOEXEC, 0666);
     if (fd < 0) return DosCodeFromErrno(errno);
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
-        return 5;  // a directory is not a file
+        return ErrorAccessDenied;  // a directory is not a file
     }
     fd = AboveStandardHandles(fd);
     if (fd < 0) return DosCodeFromErrno(errno);
@@ -103,7 +104,7 @@ uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
         case 0: return OpenTranslated(name, O_RDONLY, false, handle);
         case 1: return OpenTranslated(name, O_WRONLY, true, handle);
         case 2: return OpenTranslated(name, O_RDWR, true, handle);
-        default: return 12;  // invalid access code
+        default: return ErrorInvalidAccessCode;
     }
 }
 
@@ -162,7 +163,7 @@ bool ShowsOnTerminal(int32_t handle) { return HandleIsTerminal(handle); }
 uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
     position = 0;
     int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
-    if (static_cast<uint8_t>(from) > 2) return 1;
+    if (static_cast<uint8_t>(from) > 2) return ErrorInvalidFunction;
     // DOS file pointers are unsigned: a negative offset from the start is far out.
     off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
     off_t result = lseek(handle, distance, whence);

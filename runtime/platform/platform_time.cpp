@@ -27,8 +27,8 @@ void Delay(uint16_t ms) {
 }
 
 WorkString GetEnv(Text name) {
-    char key[32];
-    int length = name.length < 31 ? name.length : 31;
+    char key[EnvNameMax + 1];  // the name and its "="
+    int length = name.length < EnvNameMax ? name.length : EnvNameMax;
     if (length < 0) length = 0;
     for (int i = 0; i < length; ++i) key[i] = UpperChar(name.data[i]);
     key[length] = '=';

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "dos_errors.h"
 #include "platform_internal.h"
 
 namespace {
@@ -23,18 +24,21 @@ void Ignore(int sig, struct sigaction* saved) {
 
 uint16_t ExecFailureCode(int failure) {
     switch (failure) {
-        case ENOENT: return 2;
-        case EACCES: case EPERM: case ETXTBSY: case EISDIR: return 5;
-        case ENOEXEC: return 11;  // not a program
-        case E2BIG: case ENOMEM: case EAGAIN: return 8;
+        case ENOENT: return ErrorFileNotFound;
+        case EACCES: case EPERM: case ETXTBSY: case EISDIR: return ErrorAccessDenied;
+        case ENOEXEC: return ErrorBadFormat;
+        case E2BIG: case ENOMEM: case EAGAIN: return ErrorNotEnoughMemory;
         default: return DosCodeFromErrno(failure);
     }
 }
 
+// The path, at most one argument per two characters of the tail, the null.
+constexpr int ChildArgumentSlots = 1 + (ChildTailMax + 1) / 2 + 1;
+
 // The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
 // Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
-    int length = tail.length < 0 ? 0 : tail.length > 126 ? 126 : tail.length;
+    int length = tail.length < 0 ? 0 : tail.length > ChildTailMax ? ChildTailMax : tail.length;
     if (length > 0) std::memcpy(storage, tail.data, static_cast<size_t>(length));
     storage[length] = '\0';
     int count = 0;
@@ -49,12 +53,16 @@ void SplitTail(Text tail, char* storage, char** argv, char* path) {
     argv[count] = nullptr;
 }
 
+// The child's exit code when the program could not be started; the parent
+// reads the reason from the report pipe instead.
+constexpr int ExecFailedExit = 127;
+
 [[noreturn]] void StartInChild(const char* path, char** argv, int report) {
     RestoreStartSignals();
     execv(path, argv);
     int failure = errno;
-    if (write(report, &failure, sizeof failure) < 0) _exit(127);
-    _exit(127);
+    if (write(report, &failure, sizeof failure) < 0) _exit(ExecFailedExit);
+    _exit(ExecFailedExit);
 }
 
 // Waits for the child's end. An end signal for the program does not wait for
@@ -89,16 +97,17 @@ void SwapVectors() {
 
 void RunChild(Text path, Text commandTail) {
     FlushScreen();
+    // Static: fixed storage outside the stack, as everywhere in the platform.
     static char hostPath[HostPathMax];
-    static char tail[128];
-    static char* argv[66];
-    Text cut{path.data, path.length > 79 ? 79 : path.length};
+    static char tail[ChildTailMax + 1];       // the cut tail and its NUL
+    static char* argv[ChildArgumentSlots];
+    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
     DosError = TranslateName(cut, true, hostPath);
     if (DosError != 0) return;
     SplitTail(commandTail, tail, argv, hostPath);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
-        DosError = 4;
+        DosError = ErrorTooManyOpenFiles;
         return;
     }
     pid_t child = fork();
@@ -106,7 +115,7 @@ void RunChild(Text path, Text commandTail) {
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        DosError = 8;
+        DosError = ErrorNotEnoughMemory;
         return;
     }
     int failure = 0;

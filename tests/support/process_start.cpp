@@ -1,0 +1,76 @@
+#include "process_start.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> Environment(const ProcessSetup& setup) {
+    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string name = nameOf(*e);
+        bool dropped = false;
+        for (const std::string& u : setup.unsetEnv) dropped |= u == name;
+        for (const std::string& x : setup.env) dropped |= nameOf(x) == name;
+        if (!dropped) env.push_back(*e);
+    }
+    env.insert(env.end(), setup.env.begin(), setup.env.end());
+    return env;
+}
+
+// In the child: the standard handles as the setup says.
+void Redirect(const ProcessSetup& setup) {
+    if (setup.terminal >= 0) {
+        setsid();
+        ioctl(setup.terminal, TIOCSCTTY, 0);
+        for (int fd = 0; fd < 3; ++fd) dup2(setup.terminal, fd);
+        close(setup.terminal);
+    } else {
+        int input = setup.input >= 0 ? setup.input : open("/dev/null", O_RDONLY);
+        dup2(input, 0);
+        if (input != setup.input) close(input);
+        if (!setup.stdoutPath.empty()) {
+            int fd = open(setup.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(126);
+            dup2(fd, 1);
+            close(fd);
+        } else {
+            dup2(setup.output, 1);
+        }
+        dup2(setup.error, 2);
+    }
+    for (int fd : setup.closeInChild) close(fd);
+}
+
+}  // namespace
+
+pid_t StartProcess(const ProcessSetup& setup) {
+    // Everything the child needs is made before the fork.
+    std::vector<std::string> envStore = Environment(setup);
+    std::vector<std::string> argStore = {setup.argv0.empty() ? setup.program : setup.argv0};
+    argStore.insert(argStore.end(), setup.args.begin(), setup.args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        Redirect(setup);
+        if (!setup.workDir.empty() && chdir(setup.workDir.c_str()) != 0) _exit(126);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
+        execve(setup.program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
