@@ -1,30 +1,42 @@
 # The two everyday commands:
-#   make demo   builds the programs and runs them on the bundled example
+#   make demo   builds the four programs (needs only cmake, make and g++) and
+#               runs them on the bundled example
 #   make check  builds everything and runs every test (installs what it needs)
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The project's own builds treat compiler warnings as errors; a plain cmake
+# build does not.
+WERROR ?= ON
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=$(WERROR)
+# What an install takes: the programs, the compressed pages and changelog.
+INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 
-.PHONY: all deps configure build demo check bench fuzz install clean
+.PHONY: all deps configure programs build demo check bench fuzz install package clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The tests come along only when GoogleTest is there (or after make check).
+configure:
+	@$(CONFIGURE) >/dev/null
 
-build: configure
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+
+build: deps
+	@$(CONFIGURE) -DKV_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
+demo: programs
 	@bash examples/demo.sh $(BUILD)
 
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@bash bench/run.sh $(BUILD)-bench
 
@@ -33,8 +45,15 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
-install: build
+install: programs
 	@cmake --install $(BUILD)
 
+# The Debian package kelvane-utils_<version>_<arch>.deb in $(BUILD)-package.
+package:
+	@bash scripts/install-deps.sh cmake make g++ dpkg-dev file
+	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-package -j $(JOBS)
+	@cd $(BUILD)-package && cpack
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-package

@@ -54,6 +54,13 @@ void WriteTextBeforeWait() {
     EndLine(StandardOutput);
 }
 
+// The length BuildCommandText will give: each word of the command and a blank.
+int CommandLength() {
+    int length = 0;
+    for (int k = 2; k <= ArgCount(); ++k) length += Arg(k).Length() + 1;
+    return length;
+}
+
 // Overwrites the previous clock text in place and shows at once.
 void WriteClockText() {
     WriteChar(StandardOutput, '\r');
@@ -83,6 +90,7 @@ void WaitForTargetOrEscape() {
 
 int main(int argc, char** argv) {
     StartProgram(argc, argv, ConsoleUse::Screen);
+    RefuseCommandThatWouldBeCut(CommandLength());
     WriteStartText();
     if (ArgCount() < 2) {
         WriteUsageText();

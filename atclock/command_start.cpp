@@ -5,6 +5,8 @@
 
 namespace {
 
+const Text RunSwitch = Lit(" /C ");
+
 // The cursor stands behind the last clock text, so the message begins on a
 // fresh line.
 void ReportFailedStart(Text interpreter) {
@@ -23,11 +25,16 @@ void ReportFailedStart(Text interpreter) {
 uint8_t StartCommand(Text commandText) {
     SwapVectors();
     WorkString interpreter = GetEnv(Lit("COMSPEC"));
-    WorkString tail = Joined(Lit(" /C "), commandText);
+    WorkString tail = Joined(RunSwitch, commandText);
     RunChild(interpreter.View(), tail.View());
     uint16_t startError = DosError;
     SwapVectors();
     if (startError == 0) return 0;
     ReportFailedStart(interpreter.View());
     return static_cast<uint8_t>(startError);
+}
+
+void RefuseCommandThatWouldBeCut(int commandLength) {
+    if (RunSwitch.length + commandLength <= ChildTailMax) return;
+    RefuseCommandLine(Lit("command tail for the command interpreter"), ChildTailMax);
 }

@@ -12,3 +12,8 @@
 // when it could not be started, a line on the console says so and the DOS
 // error code (2 for a program that does not exist) is returned.
 uint8_t StartCommand(Text commandText);
+
+// A command text of this length is refused before anything is shown when
+// " /C " and it would not fit a child's command tail: the cut command could
+// do anything. The refusal names the limit on standard error, exit code 1.
+void RefuseCommandThatWouldBeCut(int commandLength);

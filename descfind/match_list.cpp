@@ -35,28 +35,32 @@ void CopyContinuationLines(LineFile& list, LineFile& filesBbs) {
 }
 
 // The next line to examine: the held-back one, or a fresh one from the list.
-void TakeNextLine(LineFile& list) {
+// A fresh line that lies whole in the list's buffer is looked at there, and
+// copied only when the index finds candidates for it (PassingEntries).
+Text TakeNextLine(LineFile& list) {
     if (State.holding) {
         State.current = State.held;
         State.holding = false;
-    } else {
-        xReadLine(list, State.current);
+        return State.current.View();
     }
+    Text line;
+    if (ReadLineInPlace(list, line, WorkString::Capacity)) return line;
+    xReadLine(list, State.current);
+    return State.current.View();
 }
 
-// The entries that pass for the current line, in table order. The index
-// looks at the few characters at the name column first, so most lines are
-// never upper-cased as a whole.
-int PassingEntries(const NameTable& table, uint8_t nameColumn, MatchMethod method) {
-    Text line = State.current.View();
-    if (method == MatchMethod::Literal) {
-        State.upper = UpperCase(line);
-        return LiteralMatches(table, State.upper.View(), nameColumn, State.passing);
-    }
-    int bucket = CandidateBucket(line, nameColumn);
-    if (bucket == 0) return 0;
-    State.upper = UpperCase(line);
-    return IndexedMatches(table, bucket, State.upper.View(), nameColumn, State.passing);
+// The entries that pass for the line, in table order. The index looks at
+// the few characters at the name column first, so most lines are neither
+// copied nor upper-cased. A line that has candidates becomes the current
+// line, which stays while its continuation lines are read.
+int PassingEntries(const NameTable& table, Text line, uint8_t nameColumn, MatchMethod method) {
+    int bucket = method == MatchMethod::Indexed ? CandidateBucket(line, nameColumn) : 0;
+    if (method == MatchMethod::Indexed && bucket == 0) return 0;
+    if (line.data != State.current.chars) Assign(State.current, line);
+    State.upper = UpperCase(State.current.View());
+    Text upper = State.upper.View();
+    if (method == MatchMethod::Literal) return LiteralMatches(table, upper, nameColumn, State.passing);
+    return IndexedMatches(table, bucket, upper, nameColumn, State.passing);
 }
 
 void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
@@ -89,9 +93,9 @@ int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t 
             aborted = watch.keyWaiting();
             watch.showProgress(lineCount, table.missingCount);
         }
-        TakeNextLine(list);
-        if (State.current.Length() == 0) continue;
-        int count = PassingEntries(table, nameColumn, method);
+        Text line = TakeNextLine(list);
+        if (line.length == 0) continue;
+        int count = PassingEntries(table, line, nameColumn, method);
         WriteFoundEntries(table, list, filesBbs, count, descColumn);
     }
     return lineCount;

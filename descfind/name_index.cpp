@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "name_tests.h"
 
@@ -28,21 +31,22 @@ Bucket Buckets[NameTableSize + 1];
 uint16_t NextInBucket[NameTableSize + 1];
 int BucketCount;
 
-// One bit per value of the low 16 bits of a key's hash, set for every base:
-// most list lines name no entry, and this 8192-byte table, small enough to
-// stay in the fastest cache, turns them away before the slots are touched.
+// Two bits per base, one for each 16-bit half of its hash: most list lines
+// name no entry, and this 8192-byte table, small enough to stay in the
+// fastest cache, turns away all but about one in a hundred of them before
+// the slots are touched.
 constexpr uint32_t KeyBitCount = 65536;
 uint8_t KeyBits[KeyBitCount / 8];
 
+void SetBit(uint32_t bit) { KeyBits[bit >> 3] = static_cast<uint8_t>(KeyBits[bit >> 3] | (1u << (bit & 7))); }
+bool BitSet(uint32_t bit) { return (KeyBits[bit >> 3] >> (bit & 7)) & 1u; }
+
 void SetKeyBit(uint32_t hash) {
-    uint32_t bit = hash & (KeyBitCount - 1);
-    KeyBits[bit >> 3] = static_cast<uint8_t>(KeyBits[bit >> 3] | (1u << (bit & 7)));
+    SetBit(hash & (KeyBitCount - 1));
+    SetBit(hash >> 16);
 }
 
-bool KeyBitSet(uint32_t hash) {
-    uint32_t bit = hash & (KeyBitCount - 1);
-    return (KeyBits[bit >> 3] >> (bit & 7)) & 1u;
-}
+bool KeyBitSet(uint32_t hash) { return BitSet(hash & (KeyBitCount - 1)) && BitSet(hash >> 16); }
 
 // A key (at most 12 characters) is handled as two 64-bit words of its bytes,
 // the first character in the lowest byte, zero bytes behind the key: the
@@ -53,9 +57,7 @@ constexpr uint64_t OnesEach = 0x0101010101010101ull;
 constexpr uint64_t HighBitEach = 0x8080808080808080ull;
 
 uint32_t KeyHash(uint64_t low, uint64_t high, int length) {
-    uint64_t h = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ static_cast<uint64_t>(length);
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
+    uint64_t h = (low + high * 0xC2B2AE3D27D4EB4Full + static_cast<uint64_t>(length)) * 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(h >> 32);
 }
 
@@ -67,7 +69,7 @@ uint64_t DotBytes(uint64_t w) {
 
 // The key's length: up to and including the first "." among the first 12
 // characters, or 0 when there is none.
-int KeyLength(uint64_t low, uint64_t high) {
+[[maybe_unused]] int KeyLength(uint64_t low, uint64_t high) {
     uint64_t dots = DotBytes(low);
     if (dots != 0) return __builtin_ctzll(dots) / 8 + 1;
     dots = DotBytes(high) & 0xFFFFFFFFull;  // characters 9 to 12
@@ -75,8 +77,9 @@ int KeyLength(uint64_t low, uint64_t high) {
     return 0;
 }
 
-// UpperChar on every byte: a-z less 20h, all other bytes unchanged.
-uint64_t UpperWord(uint64_t w) {
+// UpperChar on every byte: a-z less 20h, all other bytes unchanged (where
+// sixteen bytes cannot be compared at once).
+[[maybe_unused]] uint64_t UpperWord(uint64_t w) {
     uint64_t seven = w & ~HighBitEach;
     uint64_t fromA = seven + OnesEach * (0x80 - 'a');      // high bit: at least 'a'
     uint64_t pastZ = seven + OnesEach * (0x80 - 'z' - 1);  // high bit: beyond 'z'
@@ -84,11 +87,39 @@ uint64_t UpperWord(uint64_t w) {
     return w - (lower >> 2);
 }
 
-// A mask of the lowest n bytes (none for n <= 0, all for n >= 8).
-uint64_t LowBytes(int n) {
-    if (n <= 0) return 0;
-    if (n >= 8) return ~0ull;
-    return (1ull << (8 * n)) - 1;
+// Per key length: the masks of the key's bytes in its two words.
+struct KeyMask {
+    uint64_t low, high;
+};
+constexpr KeyMask MaskOf(int n) {
+    return KeyMask{n >= 8 ? ~0ull : (1ull << (8 * n)) - 1,
+                   n <= 8 ? 0ull : n >= 16 ? ~0ull : (1ull << (8 * (n - 8))) - 1};
+}
+constexpr KeyMask KeyMasks[KeyRoom + 1] = {MaskOf(0),  MaskOf(1),  MaskOf(2),  MaskOf(3),  MaskOf(4),  MaskOf(5),
+                                           MaskOf(6),  MaskOf(7),  MaskOf(8),  MaskOf(9),  MaskOf(10), MaskOf(11),
+                                           MaskOf(12), MaskOf(13), MaskOf(14), MaskOf(15), MaskOf(16)};
+
+// The key in the two words: its length found, its letters upper-cased, the
+// bytes behind it zero. False when the first 12 characters hold no ".".
+// Sixteen characters are compared at once where the processor allows it.
+bool UpperKey(uint64_t& low, uint64_t& high, int& length) {
+#if defined(__SSE2__)
+    __m128i v = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+    unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & 0xFFFu;
+    if (dots == 0) return false;
+    length = __builtin_ctz(dots) + 1;
+    // a to z as signed bytes: every byte above 7Fh is negative and stays.
+    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+    v = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    low = static_cast<uint64_t>(_mm_cvtsi128_si64(v)) & KeyMasks[length].low;
+    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v))) & KeyMasks[length].high;
+#else
+    length = KeyLength(low, high);
+    if (length == 0) return false;
+    low = UpperWord(low) & KeyMasks[length].low;
+    high = UpperWord(high) & KeyMasks[length].high;
+#endif
+    return true;
 }
 
 uint32_t HashOfBase(Text base) {
@@ -134,6 +165,15 @@ void AddToIndex(const Name& name, int entry) {
     bucket.last = static_cast<uint16_t>(entry);
 }
 
+// The bucket of a key that passed the filter. Kept out of line, so the
+// filter's quick answer for most lines needs few registers.
+[[gnu::noinline]] int BucketOfKey(uint64_t low, uint64_t high, int length, uint32_t hash) {
+    char key[KeyRoom];
+    std::memcpy(key, &low, 8);
+    std::memcpy(key + 8, &high, 8);
+    return Slots[SlotOf(Text{key, length}, hash)].bucket;
+}
+
 }  // namespace
 
 void BuildNameIndex(const NameTable& table) {
@@ -150,6 +190,7 @@ int CandidateBucket(Text line, uint8_t nameColumn) {
     if (room <= 0) return 0;
     const char* start = line.data + nameColumn - 1;
     uint64_t low, high;
+    int length = 0;
     if (room >= KeyRoom) {
         std::memcpy(&low, start, 8);
         std::memcpy(&high, start + 8, 8);
@@ -159,16 +200,10 @@ int CandidateBucket(Text line, uint8_t nameColumn) {
         std::memcpy(&low, padded, 8);
         std::memcpy(&high, padded + 8, 8);
     }
-    int length = KeyLength(low, high);
-    if (length == 0) return 0;
-    low = UpperWord(low) & LowBytes(length);
-    high = UpperWord(high) & LowBytes(length - 8);
+    if (!UpperKey(low, high, length)) return 0;
     uint32_t hash = KeyHash(low, high, length);
     if (!KeyBitSet(hash)) return 0;
-    char key[KeyRoom];
-    std::memcpy(key, &low, 8);
-    std::memcpy(key + 8, &high, 8);
-    return Slots[SlotOf(Text{key, length}, hash)].bucket;
+    return BucketOfKey(low, high, length, hash);
 }
 
 int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,

@@ -40,7 +40,7 @@ void ScanDirectory(NameTable& table, Text pattern) {
     WriteText(StandardOutput, pattern);
     xEndLine(StandardOutput);
     static SearchRec found;  // static: a search record is kept out of the stack
-    FindFirst(pattern, OrdinaryFiles, found);
+    FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
     while (DosError == 0 && table.nameCount < NameTableSize) {
         if (table.nameCount % ProgressEvery == 0) WriteScanProgress(table.nameCount);
         AddName(table, found.name.View());

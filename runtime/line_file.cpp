@@ -3,9 +3,6 @@
 #include "line_file.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "dos_errors.h"
 #include "numbers.h"
@@ -44,6 +41,13 @@ void Unregister(LineFile& file) {
 
 char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
 
+// Where the text in the buffer ends: a Ctrl-Z among the bytes delivered ends
+// it, so it is looked for once per fill and lines need only look for CRs.
+uint16_t TextEndOf(const char* bytes, uint16_t count) {
+    const void* mark = std::memchr(bytes, CtrlZ, count);
+    return mark == nullptr ? count : static_cast<uint16_t>(static_cast<const char*>(mark) - bytes);
+}
+
 bool IsOpen(const LineFile& file) {
     return file.state == FileState::OpenForReading || file.state == FileState::OpenForWriting;
 }
@@ -58,6 +62,7 @@ void FillBuffer(LineFile& file) {
     }
     file.position = 0;
     file.end = delivered;
+    file.textEnd = TextEndOf(BufferOf(file), delivered);
 }
 
 // Named disk files keep whole lines: the bytes DOS took after the last line
@@ -93,7 +98,8 @@ uint16_t PassOnWaiting(LineFile& file) {
         return 0;
     }
     uint16_t taken = 0;
-    uint16_t code = DosWrite(file.handle, BufferOf(file), count, taken);
+    uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
+                                      : DosWrite(file.handle, BufferOf(file), count, taken);
     if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
     if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
     if (code != 0) CutUnfinishedLine(file);
@@ -125,30 +131,15 @@ bool ReadyToRead(const LineFile& file) { return Ready(file, FileState::OpenForRe
 
 bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForWriting, ErrorNotOpenForOutput); }
 
-// Index of the first CR or Ctrl-Z among count bytes, or count when there is
-// none; readable (at least count) bytes may be looked at. Lists are read a
-// line at a time at high volume, so blocks of 16 bytes are compared at once
-// where the processor allows it, the last one masked to count.
-inline int LineStopIndex(const char* bytes, int count, int readable) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(CarriageReturn);
-    const __m128i eof = _mm_set1_epi8(CtrlZ);
-    for (; i < count && i + 16 <= readable; i += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        unsigned hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, eof))));
-        if (count - i < 16) hits &= (1u << (count - i)) - 1;
-        if (hits != 0) return i + __builtin_ctz(hits);
-    }
-    if (i >= count) return count;
-#else
-    (void)readable;
-#endif
-    for (; i < count; ++i) {
-        if (bytes[i] == CarriageReturn || bytes[i] == CtrlZ) return i;
-    }
-    return count;
+// Index of the first CR or Ctrl-Z among the count bytes at the position, or
+// count when there is none. The buffer's first Ctrl-Z is known from its fill,
+// so only a CR is looked for, at the speed of memchr.
+inline int LineStopIndex(LineFile& file, int count) {
+    const char* from = BufferOf(file) + file.position;
+    int text = file.textEnd - file.position;
+    int limit = count < text ? count : text;
+    const void* cr = std::memchr(from, CarriageReturn, static_cast<size_t>(limit));
+    return cr == nullptr ? limit : static_cast<int>(static_cast<const char*>(cr) - from);
 }
 
 // How the taking of a line's characters ended.
@@ -170,7 +161,7 @@ LineStop TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity
         const char* from = BufferOf(file) + file.position;
         int available = file.end - file.position;
         int span = available < capacity - taken ? available : capacity - taken;
-        int stop = LineStopIndex(from, span, file.bufferSize - file.position);
+        int stop = LineStopIndex(file, span);
         std::memcpy(chars + taken, from, static_cast<size_t>(stop));
         taken += stop;
         file.position = static_cast<uint16_t>(file.position + stop);
@@ -193,21 +184,6 @@ void PassCarriageReturn(LineFile& file) {
     if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
 }
 
-// The usual case in one step: the line, its CR and the byte after the CR all
-// lie in the buffer. Returns false, with nothing consumed, otherwise.
-bool TakeWholeLine(LineFile& file, char* chars, uint8_t& length, int capacity) {
-    int available = file.end - file.position;
-    const char* from = BufferOf(file) + file.position;
-    int span = available < capacity ? available : capacity;
-    int stop = LineStopIndex(from, span, file.bufferSize - file.position);
-    if (stop == span || stop + 1 >= available || from[stop] != CarriageReturn) return false;
-    std::memcpy(chars, from, static_cast<size_t>(stop));
-    length = static_cast<uint8_t>(stop);
-    int passed = from[stop + 1] == LineFeed ? stop + 2 : stop + 1;
-    file.position = static_cast<uint16_t>(file.position + passed);
-    return true;
-}
-
 // Passes over the rest of a line cut at the capacity: up to and including the
 // next CR, then one LF right after it; stops in front of a Ctrl-Z and at the
 // end of the file.
@@ -219,7 +195,7 @@ void PassLineRest(LineFile& file) {
         }
         const char* from = BufferOf(file) + file.position;
         int available = file.end - file.position;
-        int stop = LineStopIndex(from, available, file.bufferSize - file.position);
+        int stop = LineStopIndex(file, available);
         file.position = static_cast<uint16_t>(file.position + stop);
         if (stop == available) continue;
         if (from[stop] == CarriageReturn) PassCarriageReturn(file);
@@ -263,6 +239,7 @@ bool PrepareOpen(LineFile& file) {
     }
     file.position = 0;
     file.end = 0;
+    file.textEnd = 0;
     return true;
 }
 
@@ -315,6 +292,7 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
     file.unfinishedLine = 0;
+    file.textAsGlyphs = file.kind == OutputKind::CharacterDevice && ShowsOnTerminal(handle);
     if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
         MoveToEnd(file);
     }
@@ -362,6 +340,7 @@ void BindName(LineFile& file, Text name) {
     file.bufferSize = LineFileOwnBufferSize;
     file.position = 0;
     file.end = 0;
+    file.textEnd = 0;
 }
 
 void SetBuffer(LineFile& file, void* area, uint16_t size) {
@@ -371,6 +350,7 @@ void SetBuffer(LineFile& file, void* area, uint16_t size) {
     file.bufferSize = usable ? size : LineFileOwnBufferSize;
     file.position = 0;
     file.end = 0;
+    file.textEnd = 0;
 }
 
 void OpenForReading(LineFile& file) { Open(file, OpenMode::Reading); }
@@ -382,7 +362,12 @@ void OpenForAppending(LineFile& file) { Open(file, OpenMode::Appending); }
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;
     if (!ReadyToRead(file)) return;
-    if (TakeWholeLine(file, chars, length, capacity)) return;
+    Text whole;
+    if (ReadLineInPlace(file, whole, capacity)) {  // the usual case in one step
+        std::memcpy(chars, whole.data, static_cast<size_t>(whole.length));
+        length = static_cast<uint8_t>(whole.length);
+        return;
+    }
     switch (TakeLineText(file, chars, length, capacity)) {
         case LineStop::AtCarriageReturn: PassCarriageReturn(file); break;
         case LineStop::Full: PassLineRest(file); break;
@@ -410,6 +395,14 @@ void WriteNumber(LineFile& file, int32_t value, int width) {
 void EndLine(LineFile& file) {
     if (!ReadyToWrite(file)) return;
     static const char lineEnd[2] = {CarriageReturn, LineFeed};
+    if (file.textAsGlyphs) {
+        // The text goes out as glyphs first; then the line end, which acts.
+        FlushBuffer(file);
+        uint16_t taken = 0;
+        uint16_t code = PendingIoError == 0 ? DosWrite(file.handle, lineEnd, 2, taken) : 0;
+        if (code != 0) SetIoError(code);
+        return;
+    }
     PutBytes(file, lineEnd, 2);
     if (PendingIoError == 0) StatementEndAction(file);
 }
@@ -434,6 +427,7 @@ void CloseLineFile(LineFile& file) {
     if (file.kind != OutputKind::Screen) file.kind = OutputKind::None;  // the screen binding stays
     file.position = 0;
     file.end = 0;
+    file.textEnd = 0;
 }
 
 void WriteOutOpenFiles() {
@@ -456,4 +450,7 @@ void OpenStandardFiles() {
     CreateForWriting(StandardOutput);
 }
 
-void BindStandardOutputToScreen() { StandardOutput.kind = OutputKind::Screen; }
+void BindStandardOutputToScreen() {
+    StandardOutput.kind = OutputKind::Screen;
+    StandardOutput.textAsGlyphs = false;  // the screen driver writes every byte itself
+}

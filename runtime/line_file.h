@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "bounded_string.h"
 #include "io_error.h"
@@ -39,8 +40,11 @@ struct LineFile {
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
+    uint16_t textEnd;     // reading: the first Ctrl-Z among them, or end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
+    bool textAsGlyphs;    // writing to a terminal (not the screen driver): every byte of
+                          // the text is its glyph; only the line ends EndLine writes act
 };
 
 // The two standard files: standard input on handle 0, standard output on 1.
@@ -64,6 +68,27 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
     ReadLineBytes(file, target.chars, target.length, N);
 }
 bool AtEnd(LineFile& file);
+
+// The next line as it lies in the buffer, when it lies there whole with its
+// CR and the byte after the CR: line shows its first capacity characters,
+// valid until the next read of the file, and the line is passed over as
+// ReadLine passes it. No host call. Returns false, consuming nothing,
+// otherwise (also while a code is pending or the file is not open for
+// reading): ReadLine then takes the line. Inline: a list's every line
+// passes here.
+inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
+    if (PendingIoError != 0 || file.state != FileState::OpenForReading) return false;
+    const char* from = (file.buffer != nullptr ? file.buffer : file.ownBuffer) + file.position;
+    int available = file.end - file.position;
+    // Only text before the buffer's first Ctrl-Z may hold the line's CR.
+    const void* cr = std::memchr(from, 0x0D, static_cast<size_t>(file.textEnd - file.position));
+    if (cr == nullptr) return false;
+    int stop = static_cast<int>(static_cast<const char*>(cr) - from);
+    if (stop + 1 >= available) return false;  // the byte after the CR decides about an LF
+    line = Text{from, stop < capacity ? stop : capacity};
+    file.position = static_cast<uint16_t>(file.position + (from[stop + 1] == 0x0A ? stop + 2 : stop + 1));
+    return true;
+}
 
 void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
@@ -89,6 +114,8 @@ template <int N>
     CheckIoError();
 }
 [[gnu::always_inline]] inline bool xAtEnd(LineFile& f) {
+    // Text still waiting in the buffer: AtEnd would say false and set nothing.
+    if (PendingIoError == 0 && f.state == FileState::OpenForReading && f.position < f.textEnd) return false;
     bool atEnd = AtEnd(f);
     CheckIoError();
     return atEnd;

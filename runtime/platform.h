@@ -16,10 +16,16 @@
 //   hold bytes above 7Fh, as in DOS. Host names are read with a fixed buffer.
 // - Attribute 07h is the terminal's own colours (SGR 0); other attributes are
 //   explicit colours, bright foregrounds as 90-97.
-// - SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP ignored at start stay so. Ctrl-Z
-//   gives the terminal settings back while the program is stopped. SIGQUIT,
-//   SIGSEGV, SIGBUS, SIGILL and SIGABRT restore the terminal and then act as
-//   usual. A break or end signal writes out the open output files first.
+// - Signals from outside ignored at start stay so. Ctrl-Z gives the terminal
+//   settings back while the program is stopped. SIGQUIT, SIGSEGV, SIGBUS,
+//   SIGILL, SIGABRT, SIGTRAP and SIGSYS restore the terminal and then act as
+//   usual. A break or end signal writes out the open output files first;
+//   SIGTERM and SIGHUP then end with 255, the other signals that end a
+//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+//   SIGPWR, SIGSTKFLT, real-time) end it by the same signal. SIGPIPE and
+//   SIGXFSZ are ignored: a failed or a short write.
+// - A line file on a terminal (not the screen driver) shows every byte of
+//   its text as a glyph; only its own line ends act.
 // - A screen program in the background leaves the terminal as it is and sees
 //   no key; it takes its mode when it comes to the foreground.
 // - An end signal while a child runs is passed on to the child and ends the
@@ -64,11 +70,19 @@ void RestorePlatform();
 
 // ---- arguments -------------------------------------------------------------
 
-// The command tail (host arguments joined by blanks, cut to 127 characters)
-// split at codes 0-32. Argument 0 is the program's absolute path as started,
-// with ".EXE" added when its last component has no extension.
+// The command tail (host arguments joined by blanks) split at codes 0-32.
+// A tail longer than CommandTailMax is never cut and used: StartPlatform
+// refuses it (RefuseCommandLine). Argument 0 is the program's absolute path
+// as started, with ".EXE" added when its last component has no extension.
+constexpr int CommandTailMax = 127;
 int ArgCount();
 WorkString Arg(int n);
+
+// Ends the program, before it has done anything, for a command line that
+// would have to be cut: "<name>: <what> longer than <limit> characters" and
+// a line end on standard error (name: argument 0 as given, without its
+// directory), exit code 1.
+[[noreturn]] void RefuseCommandLine(Text what, int limit);
 
 // ---- file handles ----------------------------------------------------------
 
@@ -88,6 +102,11 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 // error. Count 0 cuts the file at the file pointer. On a terminal every byte
 // is shown as its code page 437 glyph (CR, LF, BS and BEL act).
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
+// As DosWrite, but on a terminal CR, LF, BS and BEL are shown as their
+// glyphs too, so stored text cannot move the cursor.
+uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
+// Whether what is written to the handle is shown on a terminal.
+bool ShowsOnTerminal(int32_t handle);
 uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position);
 // The file's size now, in bytes, without moving the file pointer (the
 // answer of a move to the end, in one host call).
@@ -121,8 +140,17 @@ struct SearchRec {
 // 0, or a DOS error code (18: no entry left; 3: no such directory).
 extern uint16_t DosError;
 
-// Only valid 8.3 names are seen, upper-cased, each once, in ascending byte order.
-void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec);
+// What a search asks the host for. Details: every field of SearchRec.
+// NamesOnly: the name, and as attributes only the entry's kind (directory or
+// archive); size and time are 0. The kind comes from the directory read
+// itself where the file system gives it, so a search for names costs no
+// host call per file.
+enum class SearchDetail : uint8_t { Details, NamesOnly };
+
+// Only valid 8.3 names are seen, upper-cased, each once, in ascending byte
+// order. Size, time and the read-only attribute are asked of the host for
+// each entry as FindFirst or FindNext reports it, not for the whole directory.
+void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail = SearchDetail::Details);
 void FindNext(SearchRec& rec);
 
 // ---- screen driver -----------------------------------------------------------
@@ -169,7 +197,8 @@ void SwapVectors();
 // The longest command tail a child gets (DOS's 128 bytes less length and CR).
 constexpr int ChildTailMax = 126;
 // Runs the program at path (cut to 79 characters, translated) with the
-// command tail (cut to 126) split at blanks as its arguments, and waits for it.
+// command tail (cut to ChildTailMax) split at blanks as its arguments, and
+// waits for it.
 // Sets DosError: 0, 2 no such program, 5 not allowed, 11 not a program, 8 no
 // process. The child's own exit code is not kept.
 void RunChild(Text path, Text commandTail);

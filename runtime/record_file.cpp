@@ -1,5 +1,7 @@
 #include "record_file.h"
 
+#include <cstring>
+
 #include "dos_errors.h"
 #include "platform.h"
 
@@ -40,31 +42,72 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (Failed(DosOpen(Text{file.name, file.nameLength}, FileMode, handle))) return;
     file.handle = handle;
     file.recordSize = recordSize;
+    file.hostPosition = 0;
+    file.held = file.taken = 0;
     file.state = RecordFileState::Open;
 }
 
-// The position and the size, both asked anew on every call (one seek and one
-// size query, the file pointer never moves), so records appended meanwhile
-// are seen.
+// Bytes still in the block mean the position is before the end; only a
+// used-up block asks the host for the size, anew each time, so records
+// appended meanwhile are seen. The position is then the host's own.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
         return false;
     }
-    uint32_t position = 0, size = 0;
-    if (Failed(DosSeek(file.handle, 0, SeekFrom::Current, position))) return true;
+    if (file.taken < file.held) return false;
+    uint32_t size = 0;
     if (Failed(DosFileSize(file.handle, size))) return true;
-    return position >= size;
+    return file.hostPosition >= size;
 }
+
+namespace {
+
+// Moves the bytes not yet handed out to the front of the block and reads
+// behind them until a whole record is held or the host has no more.
+// Returns false when a host read failed (its code is pending).
+bool RefillBlock(RecordFile& file) {
+    uint16_t left = static_cast<uint16_t>(file.held - file.taken);
+    std::memmove(file.block, file.block + file.taken, left);
+    file.held = left;
+    file.taken = 0;
+    while (file.held < file.recordSize) {
+        uint16_t delivered = 0;
+        if (Failed(DosRead(file.handle, file.block + file.held, static_cast<uint16_t>(RecordBlockSize - file.held),
+                           delivered)))
+            return false;
+        if (delivered == 0) return true;
+        file.held = static_cast<uint16_t>(file.held + delivered);
+        file.hostPosition += delivered;
+    }
+    return true;
+}
+
+// A record larger than the block goes straight from the host to the caller.
+void ReadRecordDirect(RecordFile& file, void* record) {
+    uint16_t delivered = 0;
+    if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
+    file.hostPosition += delivered;
+    if (delivered < file.recordSize) SetIoError(ErrorShortRecord);
+}
+
+}  // namespace
 
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
         return;
     }
-    uint16_t delivered = 0;
-    if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
-    if (delivered < file.recordSize) SetIoError(ErrorShortRecord);
+    if (file.recordSize > RecordBlockSize) {
+        ReadRecordDirect(file, record);
+        return;
+    }
+    if (file.held - file.taken < file.recordSize && !RefillBlock(file)) return;
+    uint16_t ready = static_cast<uint16_t>(file.held - file.taken);
+    uint16_t count = ready < file.recordSize ? ready : file.recordSize;
+    std::memcpy(record, file.block + file.taken, count);
+    file.taken = static_cast<uint16_t>(file.taken + count);
+    if (count < file.recordSize) SetIoError(ErrorShortRecord);
 }
 
 void CloseRecordFile(RecordFile& file) {

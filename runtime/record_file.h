@@ -1,6 +1,9 @@
 // RecordFile: a file of records of one fixed size, read one whole record at
-// a time straight into the caller's record variable. It keeps no buffer and
-// no copy of the position: the position is the host file pointer.
+// a time into the caller's record variable. Records come from the host in
+// blocks of up to 32768 bytes held in the file's own area; the end test
+// answers from the block while it holds bytes, and asks the host for the
+// file size only when the block is used up, so a file that grows while it is
+// read is still read to its new end.
 //
 // No operation returns an error: a failure sets the pending I/O error code
 // (io_error.h). 102: opened without a name; 103: end test, read or close of
@@ -17,6 +20,7 @@
 enum class RecordFileState : uint8_t { Unnamed = 0, Closed, Open };
 
 constexpr int RecordFileNameCapacity = 79;
+constexpr int RecordBlockSize = 32768;
 
 // An all-zero record is an unnamed file.
 struct RecordFile {
@@ -25,6 +29,10 @@ struct RecordFile {
     uint16_t recordSize;                      // bytes per record, set by the open
     uint8_t nameLength;
     char name[RecordFileNameCapacity + 1];    // NUL after the name
+    uint32_t hostPosition;                    // bytes taken from the host so far
+    uint16_t held;                            // bytes in the block
+    uint16_t taken;                           // of them, bytes handed out
+    alignas(16) uint8_t block[RecordBlockSize];
 };
 
 // The access code for every open of an existing RecordFile: 2, read and

@@ -10,6 +10,10 @@ namespace {
 
 RecordFile UserFile;
 UserRecord UserBuffer;
+// Standard output's buffer: a list to a file or a pipe reaches the host in
+// blocks of many lines, not every 128 bytes. On a terminal or another
+// character device every line still goes out at its end.
+char OutputArea[16384];
 
 // Every record in file order, as long as the end test finds more; records
 // appended while the list runs are listed too.
@@ -27,6 +31,7 @@ void ListUsers() {
 
 int main(int argc, char** argv) {
     StartProgram(argc, argv, ConsoleUse::Plain);
+    SetBuffer(StandardOutput, OutputArea, sizeof OutputArea);
     BindName(UserFile, Lit("K-USERS.BBS"));
     OpenExisting(UserFile, UserRecordSize);  // the program answers a failure itself
     if (TakeIoError() != 0) {

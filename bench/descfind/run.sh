@@ -52,25 +52,8 @@ compare() {  # label list-files...
 
 # ---- generated: 4000 names, 1,000,000 list lines ------------------------------
 cd "$scratch"
-mkdir dl
 ln -s "$descfind" descfind
-awk -v names="$names" -v lines="$lines" -v dir="dl" '
-  function word(n,   s, i) { s = ""; for (i = 0; i < n; i++) s = s substr(alpha, int(rand() * 36) + 1, 1); return s }
-  function fresh(   n) { do n = word(3 + int(rand() * 6)) "." ext[int(rand() * 5)]; while (n in used); used[n] = 1; return n }
-  BEGIN {
-    srand(1994); alpha = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-    split("ZIP ARJ LZH TXT EXE", e, " "); for (i = 0; i < 5; i++) ext[i] = e[i + 1]
-    for (i = 0; i < names; i++) { dirname[i] = fresh(); print "" > (dir "/" dirname[i]) ; close(dir "/" dirname[i]) }
-    # every directory name but the last ten stands somewhere in the list,
-    # in lower case, one every step lines
-    found = names - 10; step = int(lines / (found + 1))
-    k = 0
-    for (i = 1; i <= lines; i++) {
-      if (k < found && i >= (k + 1) * step) n = tolower(dirname[k++]); else n = fresh()
-      printf "%-12s%9d  %02d-%02d-94  Description of %s, some words more\r\n", n, int(rand() * 999999), 1 + int(rand() * 12), 1 + int(rand() * 28), n > "big.lst"
-      if (i % 97 == 0) { printf "%31s| continued description text\r\n", "" > "big.lst"; i++ }
-    }
-  }'
+bash "$here/make_list.sh" "$names" "$lines"
 printf 'big.lst 1 34\r\n' > descfind.cfg
 compare "generated: $names names, $(wc -l < big.lst) list lines, $(du -k big.lst | cut -f1) KB" big.lst
 ./descfind 'dl/*.*' </dev/null | tr '\r' '\n' | grep -a 'Lines:' | tail -1 | sed 's/^/  last progress: /'

@@ -1,6 +1,6 @@
 // Program arguments: argument 0 as the program's absolute path (as started,
 // links not resolved, ".EXE" added without an extension) and the DOS command
-// tail split at codes 0-32.
+// tail split at codes 0-32. A tail DOS could not have passed is refused.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr int TailMax = 127;
+constexpr int TailMax = CommandTailMax;
 char commandTail[TailMax + 1];
 int tailLength = 0;
 char programPath[HostPathMax];
+const char* programName = "";  // argument 0 as given, without its directory
 
 // Appends text to programPath, cut at its capacity.
 void AppendPath(int& length, const char* text, int count) {
@@ -87,6 +88,13 @@ void RecordProgramPath(const char* name) {
     AddExtensionWhenMissing();
 }
 
+// The length of the host arguments joined by single blanks.
+long JoinedLength(int argc, char** argv) {
+    long length = 0;
+    for (int i = 1; i < argc; ++i) length += static_cast<long>(std::strlen(argv[i])) + (i > 1 ? 1 : 0);
+    return length;
+}
+
 void RecordTail(int argc, char** argv) {
     tailLength = 0;
     for (int i = 1; i < argc; ++i) {
@@ -101,9 +109,17 @@ bool Separates(char c) { return static_cast<uint8_t>(c) <= 32; }
 }  // namespace
 
 void RecordArguments(int argc, char** argv) {
+    if (argc > 0 && argv[0] != nullptr) {
+        const char* slash = std::strrchr(argv[0], '/');
+        programName = slash != nullptr ? slash + 1 : argv[0];
+    }
+    // A cut tail would be a different command line: never used.
+    if (JoinedLength(argc, argv) > TailMax) RefuseCommandLine(Lit("command line"), TailMax);
     RecordProgramPath(argc > 0 ? argv[0] : nullptr);
     RecordTail(argc, argv);
 }
+
+const char* ProgramName() { return programName; }
 
 int ArgCount() {
     int count = 0;

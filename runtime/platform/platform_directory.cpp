@@ -25,6 +25,7 @@ const char* NextHostName(HostDirectory& dir) {
     }
     const auto* entry = reinterpret_cast<const struct dirent64*>(dir.buffer + dir.position);
     dir.position += entry->d_reclen;
+    dir.type = entry->d_type;
     return entry->d_name;
 }
 

@@ -96,13 +96,15 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
     }
 }
 
-uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+namespace {
+
+uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken, bool controlsAct) {
     taken = 0;
     if (handle == STDOUT_FILENO) FlushScreen();  // held screen text comes first
     if (count == 0) return CutAtFilePointer(handle);
     const char* text = static_cast<const char*>(bytes);
     long done = 0;
-    int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done)
+    int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done, controlsAct)
                                            : WriteAllBytes(handle, text, count, done);
     taken = static_cast<uint16_t>(done);
     if (failure == 0) return 0;
@@ -111,6 +113,18 @@ uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& t
     if (full && !IsCharacterDevice(handle)) return 0;
     return DosCodeFromErrno(failure);
 }
+
+}  // namespace
+
+uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+    return WriteHandle(handle, bytes, count, taken, true);
+}
+
+uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+    return WriteHandle(handle, bytes, count, taken, false);
+}
+
+bool ShowsOnTerminal(int32_t handle) { return HandleIsTerminal(handle); }
 
 uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
     position = 0;

@@ -1,5 +1,6 @@
 // Bytes shown on a terminal: each byte as the UTF-8 text of its code page
-// 437 glyph, except CR, LF, BS and BEL, which keep their action.
+// 437 glyph, except CR, LF, BS and BEL, which keep their action unless the
+// text is to show them as glyphs too.
 #include "cp437.h"
 #include "platform_internal.h"
 
@@ -9,7 +10,7 @@ bool Acts(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\b' ||
 
 }  // namespace
 
-int WriteGlyphs(int fd, const char* bytes, long count, long& done) {
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct) {
     static char out[4096];  // static: the UTF-8 block stays off the stack
     done = 0;
     long used = 0;
@@ -23,7 +24,7 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done) {
             done += pending;
             used = pending = 0;
         }
-        if (Acts(byte)) {
+        if (controlsAct && Acts(byte)) {
             out[used++] = static_cast<char>(byte);
         } else {
             for (const char* g = Cp437Glyph(byte); *g != '\0'; ++g) out[used++] = *g;

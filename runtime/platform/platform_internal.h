@@ -25,7 +25,8 @@ void DrainWakeups();
 extern bool ConsoleSwapped;
 
 // Screen programs: a pending break writes "^C" CR LF and ends with 255; a
-// pending end signal ends with 255 silently; both write out the open output
+// pending SIGTERM or SIGHUP ends with 255 silently, any other end signal by
+// that signal itself, terminal restored; all write out the open output
 // files first, so they hold whole lines. Returns when nothing is pending.
 void TakePendingSignals();
 // Whether the program's process group has the terminal on standard input.
@@ -36,6 +37,10 @@ void EnterProgramTerminalMode();
 void RestoreStartTerminal();
 // Gives the signals the dispositions they had at start (used in a child).
 void RestoreStartSignals();
+
+// ---- arguments (platform_args.cpp) ----
+// Argument 0 as given, without its directory ("" before the start).
+const char* ProgramName();
 
 // ---- names (platform_names.cpp) ----
 // Translates a DOS name into a host path in out (HostPathMax bytes). When
@@ -49,11 +54,13 @@ uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
 struct HostDirectory {
     int fd;
     int position, filled;
+    uint8_t type;  // the last entry's kind as the directory read gave it (DT_*)
     alignas(8) char buffer[16384];
 };
 // False with errno set when the directory cannot be opened.
 bool OpenHostDirectory(const char* path, HostDirectory& dir);
-// The next entry's name ("." and ".." included); nullptr at the end.
+// The next entry's name ("." and ".." included); nullptr at the end. Its
+// kind is left in dir.type (DT_UNKNOWN where the file system gives none).
 const char* NextHostName(HostDirectory& dir);
 void CloseHostDirectory(HostDirectory& dir);
 
@@ -67,8 +74,9 @@ void ForgetHandle(int fd);
 // Writes all bytes, retrying partial writes and interruptions; returns 0 or
 // the host errno, and the bytes written in done.
 int WriteAllBytes(int fd, const char* bytes, long count, long& done);
-// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL as is).
-int WriteGlyphs(int fd, const char* bytes, long count, long& done);
+// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL as is
+// while controlsAct, else as their glyphs too).
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct = true);
 
 // ---- screen (platform_screen.cpp) ----
 // Resets the colours when the program changed them on a terminal.

@@ -6,12 +6,19 @@
 // walks it. One search at a time. The table holds 65536 entries: when a
 // directory has more matches, the 65536 smallest names in byte order are
 // kept and the rest are not reported.
+//
+// Collecting asks the host nothing per file where the directory read gives
+// the entry's kind; only links and file systems that give no kind cost a
+// stat. Size, time and the read-only attribute are asked per reported entry,
+// and only by a search that wants them.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -23,14 +30,16 @@ namespace {
 struct Found {
     char dosName[13];   // NAME.EXT, NUL-terminated: the sort key
     char hostName[13];  // the host's spelling; the first in byte order wins a tie
-    uint8_t attributes;
-    uint32_t time;
-    int32_t size;
+    uint8_t attributes; // the kind only: directory or archive
 };
 
 constexpr uint32_t TableSize = 65536;
 Found table[TableSize];
 uint32_t foundCount = 0;
+
+// The searched directory as the host names it, for the details asked later.
+char searchDirectory[HostPathMax];
+SearchDetail searchDetail;
 
 bool Before(const Found& a, const Found& b) {
     int order = std::strcmp(a.dosName, b.dosName);
@@ -122,42 +131,63 @@ void SortAndDeduplicate() {
     foundCount = kept;
 }
 
-bool Describe(int dirFd, const char* host, uint8_t mask, Found& entry) {
-    struct stat info;
-    if (fstatat(dirFd, host, &info, 0) != 0) return false;
-    if (S_ISDIR(info.st_mode)) {
-        entry.attributes = AttrDirectory;
-    } else if (S_ISREG(info.st_mode)) {
-        entry.attributes = AttrArchive;
-    } else {
-        return false;  // devices, pipes and sockets are no DOS files
+// The entry's kind from the directory read, or from a stat (following a
+// link) where the read gives none. False for what is no DOS file or
+// directory (devices, pipes, sockets, broken links) and for kinds the mask
+// leaves out.
+bool KindOf(int dirFd, const char* host, uint8_t hostType, uint8_t mask, uint8_t& attributes) {
+    if (hostType == DT_UNKNOWN || hostType == DT_LNK) {
+        struct stat info;
+        if (fstatat(dirFd, host, &info, 0) != 0) return false;
+        hostType = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
     }
-    if ((info.st_mode & 0222) == 0) entry.attributes |= AttrReadOnly;
-    if ((entry.attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) != 0) return false;
-    entry.time = PackedTime(info.st_mtime);
-    entry.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
-    return true;
+    if (hostType == DT_DIR) {
+        attributes = AttrDirectory;
+    } else if (hostType == DT_REG) {
+        attributes = AttrArchive;
+    } else {
+        return false;
+    }
+    return (attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) == 0;
 }
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
     static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
     if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
+    std::strcpy(searchDirectory, directory);
     Found entry;
     while (const char* host = NextHostName(dir)) {
         if (!DosNameOf(host, entry.dosName) || !Matches(pattern, entry.dosName)) continue;
+        if (!KindOf(dir.fd, host, dir.type, mask, entry.attributes)) continue;
         std::strcpy(entry.hostName, host);
-        if (Describe(dir.fd, host, mask, entry)) Keep(entry);
+        Keep(entry);
     }
     CloseHostDirectory(dir);
     SortAndDeduplicate();
     return 0;
 }
 
+// Read-only, size and time of a reported entry, asked of the host now. An
+// entry gone since the directory was read keeps its kind, size 0 and the
+// earliest DOS time.
+void AddDetails(const Found& entry, SearchRec& rec) {
+    static char path[HostPathMax + 16];  // static: a host path stays off the stack
+    std::snprintf(path, sizeof path, "%s/%s", searchDirectory, entry.hostName);
+    rec.time = PackedTime(0);
+    rec.size = 0;
+    struct stat info;
+    if (stat(path, &info) != 0) return;
+    if ((info.st_mode & 0222) == 0) rec.attributes |= AttrReadOnly;
+    rec.time = PackedTime(info.st_mtime);
+    rec.size = info.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(info.st_size);
+}
+
 }  // namespace
 
-void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec) {
+void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail) {
     static char path[HostPathMax];  // static: a host path stays off the stack
     foundCount = 0;
+    searchDetail = detail;
     rec.next = 0;
     Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
     DosError = TranslateName(cut, false, path);
@@ -183,8 +213,9 @@ void FindNext(SearchRec& rec) {
     }
     const Found& entry = table[rec.next++];
     rec.attributes = entry.attributes;
-    rec.time = entry.time;
-    rec.size = entry.size;
+    rec.time = 0;
+    rec.size = 0;
+    if (searchDetail == SearchDetail::Details) AddDetails(entry, rec);
     Assign(rec.name, Lit(entry.dosName));
     DosError = 0;
 }

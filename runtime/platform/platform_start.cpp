@@ -59,11 +59,37 @@ bool terminalSaved = false;    // stdin is a terminal and its settings are kept
 bool terminalChanged = false;  // the program's mode is set on it now
 termios startTerminal;
 
-// The signals the layer takes over, with their dispositions at start.
-constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT,
-                                SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTSTP, SIGCONT};
-constexpr int takenCount = sizeof(takenSignals) / sizeof(takenSignals[0]);
-struct sigaction startActions[takenCount];
+// The signals the layer takes over; with them the real-time signals.
+constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
+                                SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
+// Signals from outside that end a process by default and have no meaning
+// here: the program ends as for SIGTERM, but by the signal itself.
+constexpr int endSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
+// Dispositions at start, by signal number.
+struct sigaction startActions[NSIG];
+
+bool IsEndSignal(int sig) {
+    for (int end : endSignals)
+        if (end == sig) return true;
+    return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
+
+bool IsTaken(int sig) {
+    for (int taken : takenSignals)
+        if (taken == sig) return true;
+    return IsEndSignal(sig);
+}
+
+// The signal's default action, with nothing left to hold it back.
+[[noreturn]] void EndBySignal(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(BreakExitCode);  // not reached: the default action ends the process
+}
 
 void OnBreak(int) {
     if (PlatformUse == ConsoleUse::Screen) {
@@ -82,6 +108,7 @@ void OnTerminate(int sig) {
         return;
     }
     RestorePlatform();
+    if (IsEndSignal(sig)) EndBySignal(sig);
     _exit(BreakExitCode);
 }
 
@@ -124,16 +151,13 @@ void OnFatal(int sig) {
     raise(sig);
 }
 
-bool IgnoredAtStart(int sig) {
-    for (int i = 0; i < takenCount; ++i)
-        if (takenSignals[i] == sig) return startActions[i].sa_handler == SIG_IGN;
-    return false;
-}
+bool IgnoredAtStart(int sig) { return startActions[sig].sa_handler == SIG_IGN; }
 
 // A signal from outside that the program was started with ignored (nohup,
 // a background job) stays ignored, as Unix programs leave it.
 void Take(int sig, void (*handler)(int)) {
-    bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP;
+    bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP ||
+                       IsEndSignal(sig);
     if (fromOutside && IgnoredAtStart(sig)) return;
     struct sigaction action {};
     action.sa_handler = handler;
@@ -143,16 +167,22 @@ void Take(int sig, void (*handler)(int)) {
 }
 
 void TakeSignals() {
-    for (int i = 0; i < takenCount; ++i) sigaction(takenSignals[i], nullptr, &startActions[i]);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsTaken(sig)) sigaction(sig, nullptr, &startActions[sig]);
     Take(SIGINT, OnBreak);
     Take(SIGTERM, OnTerminate);
     Take(SIGHUP, OnTerminate);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsEndSignal(sig)) Take(sig, OnTerminate);
     Take(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
+    Take(SIGXFSZ, SIG_IGN);  // a write past the file size limit is a short write
     Take(SIGQUIT, OnFatal);
     Take(SIGSEGV, OnFatal);
     Take(SIGBUS, OnFatal);
     Take(SIGILL, OnFatal);
     Take(SIGABRT, OnFatal);
+    Take(SIGTRAP, OnFatal);
+    Take(SIGSYS, OnFatal);
     if (PlatformUse == ConsoleUse::Screen) {
         Take(SIGTSTP, OnSuspend);
         Take(SIGCONT, OnContinue);
@@ -200,7 +230,8 @@ void RestoreStartTerminal() {
 }
 
 void RestoreStartSignals() {
-    for (int i = 0; i < takenCount; ++i) sigaction(takenSignals[i], &startActions[i], nullptr);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
 }
 
 void RegisterEndWork(EndWork work) { endWork = work; }
@@ -239,8 +270,12 @@ void TakePendingSignals() {
         HostExit(BreakExitCode);
     }
     if (TerminatePending) {
+        int sig = TerminatePending;
         WriteOutFiles();
-        HostExit(BreakExitCode);
+        if (!IsEndSignal(sig)) HostExit(BreakExitCode);
+        FlushScreen();
+        RestorePlatform();
+        EndBySignal(sig);
     }
 }
 

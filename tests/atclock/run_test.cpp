@@ -81,8 +81,9 @@ std::string LongWordLines(int count) {
     return lines;
 }
 
-std::vector<std::string> Args(std::vector<std::string> front, int longWords) {
+std::vector<std::string> Args(std::vector<std::string> front, int longWords, const std::string& last) {
     for (int i = 0; i < longWords; ++i) front.push_back("abcdefghi");
+    front.push_back(last);
     return front;
 }
 
@@ -93,9 +94,9 @@ const CommandCase CommandCases[] = {
     // Tabs and runs of blanks become one blank; quotes are passed on as typed.
     {{"03:00", "a\t\t b", "\"quoted  text\""}, "03:00:00", "a b \"quoted text\" ",
      "/C\na\nb\n\"quoted\ntext\"\n"},
-    // The command tail holds 127 characters, so "0 " leaves 125 for the
-    // command; " /C " and its 126-character text are cut to 126 for the child.
-    {Args({"0"}, 20), "00:00:00", LongWords(12) + " abcde ", "/C\n" + LongWordLines(12) + "ab\n"},
+    // " /C " and a command text of 122 characters fill a child's command
+    // tail of 126 characters exactly; a longer one is refused at start.
+    {Args({"0"}, 12, "a"), "00:00:00", LongWords(12) + " a ", "/C\n" + LongWordLines(12) + "a\n"},
 };
 
 TEST(AtclockRun, CommandTextAndTheInterpretersArguments) {

@@ -184,13 +184,22 @@ struct RandomLists {
         return s;
     }
 
+    // head + tail, built by appending: a literal + a temporary string inserts
+    // at the front of the temporary, which GCC 12 at -O3 takes for an
+    // overlapping copy (a false -Wrestrict).
+    static std::string Prefixed(const char* head, const std::string& tail) {
+        std::string s = head;
+        s += tail;
+        return s;
+    }
+
     std::string Line(int nameColumn) {
         int at = nameColumn;
         switch (Pick(12)) {
             case 0: return "";
-            case 1: return " " + Filler(Pick(20)) + "more text";
+            case 1: return Prefixed(" ", Filler(Pick(20)) + "more text");
             case 2: return "   |  continued";
-            case 3: return "\tTabbed " + ListedName();
+            case 3: return Prefixed("\tTabbed ", ListedName());
             case 4: at = nameColumn + (Pick(2) == 0 ? 1 : -1); break;
             case 5: {  // a name before the column as well as at it
                 std::string early = ListedName();
@@ -220,7 +229,7 @@ struct RandomLists {
             text += end == 0 ? "\r" : "\r\n";
         }
         if (Pick(3) == 0) text += Line(nameColumn);  // a last line without a line end
-        if (Pick(5) == 0) text += "\x1A" + Line(nameColumn);
+        if (Pick(5) == 0) text += Prefixed("\x1A", Line(nameColumn));
         return text;
     }
 };

@@ -48,7 +48,7 @@ TEST(ProbeArguments, ArgumentZero) {
 }
 
 TEST(ProbeArguments, CommandTail) {
-    std::string longArg(200, 'y');
+    std::string longArg(124, 'y');
     const struct {
         std::vector<std::string> args;
         std::string shown;  // lines after argument 0
@@ -56,7 +56,7 @@ TEST(ProbeArguments, CommandTail) {
         {{"a", "b c", "  d"}, "N=4\n1=a\n2=b\n3=c\n4=d\n5=\n"},
         {{"x\ty", "", "z"}, "N=3\n1=x\n2=y\n3=z\n4=\n"},
         {{"*.*"}, "N=1\n1=*.*\n2=\n"},
-        {{"ab", longArg}, "N=2\n1=ab\n2=" + std::string(124, 'y') + "\n3=\n"},  // tail cut to 127
+        {{"ab", longArg}, "N=2\n1=ab\n2=" + std::string(124, 'y') + "\n3=\n"},  // a tail of 127, the most there is
     };
     for (const auto& c : cases) {
         RunResult run = RunProgram(PROBE_BIN, c.args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -19,10 +20,10 @@ struct Search {
     std::vector<std::string> names;
 };
 
-Search FindAll(const std::string& pattern, uint8_t mask) {
+Search FindAll(const std::string& pattern, uint8_t mask, SearchDetail detail = SearchDetail::Details) {
     Search result{0, {}};
     SearchRec rec;
-    FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, mask, rec);
+    FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, mask, rec, detail);
     while (DosError == 0) {
         result.names.emplace_back(rec.name.chars, rec.name.Length());
         FindNext(rec);
@@ -95,6 +96,48 @@ TEST(DirectorySearch, AttributesSizeAndTime) {
         if (std::string(e.name) == "BAR.GIF") {
             EXPECT_EQ(rec.time, (21u << 9 | 2u << 5 | 3u) << 16 | (4u << 11 | 5u << 5 | 3u));
         }
+        FindNext(rec);
+    }
+    EXPECT_EQ(DosError, 18);
+}
+
+// Links have no kind of their own in the directory read: they are asked
+// for what they point to, as the other entries are taken from the read.
+TEST(DirectorySearch, LinksCountAsWhatTheyPointTo) {
+    ScratchDir dir;
+    dir.Write("plain.txt", "12345");
+    dir.Write("sub/in.txt", "1");
+    ASSERT_EQ(symlink("plain.txt", dir.At("tofile.txt").c_str()), 0);
+    ASSERT_EQ(symlink("sub", dir.At("todir").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", dir.At("broken.txt").c_str()), 0);
+    using V = std::vector<std::string>;
+    for (SearchDetail detail : {SearchDetail::Details, SearchDetail::NamesOnly}) {
+        EXPECT_EQ(FindAll(dir.path + "/*.*", 0x20, detail).names, (V{"PLAIN.TXT", "TOFILE.TXT"}));
+        EXPECT_EQ(FindAll(dir.path + "/*.*", 0x30, detail).names, (V{"PLAIN.TXT", "SUB", "TODIR", "TOFILE.TXT"}));
+    }
+}
+
+// A search for names only reports the same names, with the entry's kind as
+// its attributes and no size or time: nothing is asked per file.
+TEST(DirectorySearch, NamesOnlyGivesTheSameNamesAndTheKind) {
+    ScratchDir dir;
+    MakeFiles(dir);
+    chmod(dir.At("CAT.GIF").c_str(), 0444);
+    std::string pattern = dir.path + "/*.*";
+    EXPECT_EQ(FindAll(pattern, 0x37, SearchDetail::NamesOnly).names, FindAll(pattern, 0x37).names);
+    SearchRec rec;
+    FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, 0x37, rec, SearchDetail::NamesOnly);
+    const struct {
+        const char* name;
+        uint8_t attributes;
+    } expected[] = {{"AB.GI", 0x20}, {"BAR.GIF", 0x20}, {"CAT.GIF", 0x20},
+                    {"FOO.ZIP", 0x20}, {"README", 0x20}, {"SUBDIR", 0x10}};
+    for (const auto& e : expected) {
+        ASSERT_EQ(DosError, 0) << e.name;
+        EXPECT_EQ(std::string(rec.name.chars, rec.name.Length()), e.name);
+        EXPECT_EQ(rec.attributes, e.attributes) << e.name;
+        EXPECT_EQ(rec.size, 0) << e.name;
+        EXPECT_EQ(rec.time, 0u) << e.name;
         FindNext(rec);
     }
     EXPECT_EQ(DosError, 18);

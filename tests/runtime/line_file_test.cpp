@@ -100,6 +100,65 @@ TEST_F(LineFileTest, ReadsIntoSmallCapacityAndLargeBuffer) {
     CloseLineFile(file);
 }
 
+// A line is looked at in the buffer only when it lies there whole with its
+// CR and the byte after it; otherwise ReadLine takes it, and either way the
+// same lines come out. Each case reads with a buffer of the given size:
+// "+" marks a line taken in place, "-" one that ReadLine took.
+TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint16_t bufferSize;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF inside the buffer", "abc\r\ndef\r\n", 32, {"+abc", "+def"}},
+        {"the end test refills a used-up buffer", "abc\r\ndef\r\n", 5, {"+abc", "+def"}},
+        {"CR LF split by the buffer's end", "abc\r\ndef\r\n", 4, {"-abc", "-def"}},
+        {"CR alone before the buffer's end", "ab\rcd\rx", 4, {"+ab", "-cd", "-x"}},
+        {"Ctrl-Z behind a line", "ab\r\ncd\x1A\r\nef\r\n", 32, {"+ab", "-cd"}},
+        {"Ctrl-Z inside a line cut at 255", std::string(300, 'x') + "\x1A\r\n", 400, {"-" + std::string(255, 'x')}},
+        {"a long line whole in the buffer", std::string(300, 'y') + "\r\nz\r\n", 400,
+         {"+" + std::string(255, 'y'), "+z"}},
+        {"last line without its end", "ab\r\ncd", 32, {"+ab", "-cd"}},
+    };
+    static char area[400];
+    for (const auto& c : cases) {
+        dir.Write("IN.TXT", c.bytes);
+        LineFile file;
+        OpenToRead(file, Name("IN.TXT"));
+        SetBuffer(file, area, c.bufferSize);
+        std::vector<std::string> lines;
+        while (!AtEnd(file) && lines.size() < 10) {
+            Text line{};
+            if (ReadLineInPlace(file, line, 255)) {
+                lines.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+            } else {
+                lines.push_back("-" + ReadLineText(file));
+            }
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_TRUE(AtEnd(file)) << c.what;
+        CloseLineFile(file);
+        EXPECT_EQ(TakeIoError(), 0) << c.what;
+    }
+}
+
+// While a code is pending nothing is looked at; the file is not open: nothing either.
+TEST_F(LineFileTest, NoLineInPlaceWhileACodeIsPendingOrTheFileIsClosed) {
+    dir.Write("IN.TXT", "abc\r\ndef\r\n");
+    LineFile file;
+    OpenToRead(file, Name("IN.TXT"));
+    EXPECT_FALSE(AtEnd(file));
+    Text line{};
+    SetIoError(5);
+    EXPECT_FALSE(ReadLineInPlace(file, line, 255));
+    EXPECT_EQ(TakeIoError(), 5);
+    EXPECT_EQ(ReadLineText(file), "abc");
+    CloseLineFile(file);
+    EXPECT_FALSE(ReadLineInPlace(file, line, 255));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
 TEST_F(LineFileTest, WritesItemsWithWidthsAndLineEnds) {
     LineFile file{};
     CreateOut(file);

@@ -54,10 +54,27 @@ std::string RandomText(std::mt19937& random) {
     return text;
 }
 
-TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) {
+// One line by ReadLineBytes, or, when inPlace, by ReadLineInPlace where the
+// line lies whole in the buffer (ReadLineBytes where it does not).
+std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlace) {
+    Text line{};
+    if (inPlace && ReadLineInPlace(file, line, capacity)) {
+        ++takenInPlace;
+        return std::string(line.data, static_cast<size_t>(line.length));
+    }
+    char chars[255];
+    uint8_t length = 0;
+    ReadLineBytes(file, chars, length, capacity);
+    return std::string(chars, length);
+}
+
+// Random texts, buffer sizes and capacities; returns how many lines were
+// taken in place.
+int CheckAgainstTheByteModel(uint32_t seed, bool inPlace) {
     ScratchDir dir;
-    std::mt19937 random(20261216);
+    std::mt19937 random(seed);
     static char area[1000];
+    int takenInPlace = 0;
     for (int round = 0; round < 400; ++round) {
         TakeIoError();
         ByteModel model{RandomText(random)};
@@ -67,26 +84,33 @@ TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) {
         BindName(file, T(dir.At("IN.TXT")));
         SetBuffer(file, area, bufferSize);
         OpenForReading(file);
-        ASSERT_EQ(TakeIoError(), 0);
+        EXPECT_EQ(TakeIoError(), 0);
         int capacity = 1 + static_cast<int>(random() % (round % 3 == 0 ? 12 : 255));
         for (int step = 0; step < 3000; ++step) {
             std::string where = "round " + std::to_string(round) + " step " + std::to_string(step) +
                                 " buffer " + std::to_string(bufferSize) + " capacity " + std::to_string(capacity);
             bool modelEnd = model.AtEnd();
             if (random() % 3 == 0) {
-                ASSERT_EQ(AtEnd(file), modelEnd) << where;
+                EXPECT_EQ(AtEnd(file), modelEnd) << where;
             } else {
-                char chars[255];
-                uint8_t length = 0;
-                ReadLineBytes(file, chars, length, capacity);
-                ASSERT_EQ(std::string(chars, length), model.ReadLine(capacity)) << where;
+                EXPECT_EQ(ReadOne(file, capacity, inPlace, takenInPlace), model.ReadLine(capacity)) << where;
             }
+            if (::testing::Test::HasFailure()) return takenInPlace;
             if (modelEnd && step > 20) break;
         }
-        ASSERT_TRUE(AtEnd(file));
+        EXPECT_TRUE(AtEnd(file));
         CloseLineFile(file);
-        ASSERT_EQ(TakeIoError(), 0);
+        EXPECT_EQ(TakeIoError(), 0);
     }
+    return takenInPlace;
+}
+
+TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) { CheckAgainstTheByteModel(20261216, false); }
+
+// Lines looked at in the buffer pass over the same bytes and show the same
+// text as ReadLine, at every buffer boundary, Ctrl-Z and cut.
+TEST(LineOracleTest, LinesInPlaceMatchTheByteModel) {
+    EXPECT_GT(CheckAgainstTheByteModel(20261217, true), 1000);
 }
 
 TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {

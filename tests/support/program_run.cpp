@@ -15,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "faketime_leftovers.h"
 #include "process_start.h"
 
 namespace {
@@ -120,6 +121,7 @@ Ending RunLaunch(const Launch& launch) {
             break;
         }
     }
+    RemoveFaketimeLeftovers(pid);
     // What is still under way in the terminal or the pipes.
     usleep(2000);
     Drain(readFds[0], ending.out);

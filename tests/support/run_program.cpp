@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "faketime_leftovers.h"
 #include "process_start.h"
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
@@ -68,6 +69,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    RemoveFaketimeLeftovers(pid);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

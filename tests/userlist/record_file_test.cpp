@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform.h"
 #include "record_file.h"
@@ -198,6 +199,75 @@ TEST_F(RecordFileTest, FileGrowingBetweenEndTests) {
     EXPECT_EQ(Record(), second);
     EXPECT_TRUE(AtEnd(file));
     EXPECT_EQ(TakeIoError(), 0);
+}
+
+// Records come in blocks of 64: the reads across a block's end, a partial
+// record behind a full block, and records appended while a block is still
+// being handed out all read as one record at a time would.
+TEST_F(RecordFileTest, BlockBoundaries) {
+    const int perBlock = RecordBlockSize / Size;
+    const struct {
+        const char* what;
+        int records;
+        std::string tail;  // bytes behind the whole records
+        int appendAfter;   // records read before more are appended (-1: none)
+        int appended;
+    } cases[] = {
+        {"one block exactly", perBlock, "", -1, 0},
+        {"one record into the next block", perBlock + 1, "", -1, 0},
+        {"a partial record behind a full block", perBlock, "partial", -1, 0},
+        {"appended while the block is handed out", perBlock + 6, "", 10, 5},
+        {"appended when the block is used up", perBlock, "", perBlock, 3},
+    };
+    for (const auto& c : cases) {
+        std::string records = NumberedRecords(c.records + c.appended);
+        std::string first = records.substr(0, static_cast<size_t>(c.records) * Size);
+        dir.Write("K-USERS.BBS", first + c.tail);
+        Open("K-USERS.BBS");
+        int read = 0;
+        for (;;) {
+            if (read == c.appendAfter) {
+                std::ofstream writer(dir.At("K-USERS.BBS"), std::ios::binary | std::ios::app);
+                writer << records.substr(first.size());
+            }
+            if (AtEnd(file)) break;
+            std::memset(buffer, 'u', sizeof buffer);
+            ReadRecord(file, buffer);
+            uint16_t code = TakeIoError();
+            if (read == c.records + c.appended) {
+                EXPECT_EQ(code, 100) << c.what;
+                EXPECT_EQ(std::string(buffer, c.tail.size() + 1), c.tail + "u") << c.what;
+                break;
+            }
+            ASSERT_EQ(code, 0) << c.what << " record " << read;
+            ASSERT_EQ(Record(), records.substr(static_cast<size_t>(read) * Size, Size)) << c.what << " record " << read;
+            ++read;
+        }
+        EXPECT_EQ(read, c.records + c.appended) << c.what;
+        EXPECT_TRUE(AtEnd(file)) << c.what;
+        EXPECT_EQ(TakeIoError(), 0) << c.what;
+        CloseRecordFile(file);
+    }
+}
+
+// A record larger than the block is read straight from the host.
+TEST_F(RecordFileTest, RecordLargerThanTheBlock) {
+    const uint16_t big = RecordBlockSize + 100;
+    std::string bytes(static_cast<size_t>(big) * 2 + 5, 'a');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    dir.Write("K-USERS.BBS", bytes);
+    Open("K-USERS.BBS", big);
+    std::vector<char> record(big);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(AtEnd(file));
+        ReadRecord(file, record.data());
+        EXPECT_EQ(TakeIoError(), 0);
+        EXPECT_EQ(std::string(record.data(), big), bytes.substr(static_cast<size_t>(i) * big, big));
+    }
+    EXPECT_FALSE(AtEnd(file));
+    ReadRecord(file, record.data());
+    EXPECT_EQ(TakeIoError(), 100);
+    EXPECT_TRUE(AtEnd(file));
 }
 
 // The record size given to the open decides each read.

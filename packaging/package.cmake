@@ -1,0 +1,38 @@
+# The Debian package kelvane-utils, built with CPack (make package): the
+# four programs stripped, the compressed pages, the copyright file and the
+# changelog; the library dependencies are found from the binaries by
+# dpkg-shlibdeps.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(KV_GZIP)
+  add_custom_command(OUTPUT changelog.gz
+    COMMAND ${KV_GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+  add_custom_target(package_changelog ALL DEPENDS changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+else()
+  add_custom_target(package_changelog)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${KV_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kelvane utilities maintainers")
+set(CPACK_PACKAGE_CONTACT "Kelvane utilities maintainers <maintainers@users.noreply.c-seed-c3ac52aa.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file descriptions, timed start and user list for the Kelvane BBS")
+set(CPACK_PACKAGE_DESCRIPTION "Command-line tools that serve Kelvane, a terminal and bulletin-board
+program, re-implemented for Linux byte for byte:
+ descfind builds a FILES.BBS description list from file lists;
+ atclock waits for a time of day with a live clock, then runs a command;
+ userlist lists two fields of every record of K-USERS.BBS;
+ kvcommand is the small /C command interpreter that atclock starts.
+")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

@@ -1,0 +1,167 @@
+// Host limits a program meets before or while it works: a command line that
+// DOS could not have passed is refused at start, never cut and used; a file
+// size limit (ulimit -f) is a short write, never a death by SIGXFSZ.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "run_program.h"
+#include "scenarios.h"
+#include "scratch_dir.h"
+
+namespace {
+
+// Words that join to exactly `length` characters: "x" words of 9 and the rest.
+std::vector<std::string> WordsOfLength(int length) {
+    std::vector<std::string> words;
+    while (length > 10) {
+        words.push_back(std::string(9, 'x'));
+        length -= 10;
+    }
+    words.push_back(std::string(static_cast<size_t>(length), 'y'));
+    return words;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+struct TailCase {
+    const char* name;
+    const char* program;
+    std::vector<std::string> head;  // the arguments before the filler words
+    int tailLength;                 // of the whole tail: the arguments joined by blanks
+    bool refused;
+};
+
+// ATCLOCK's "99:99" waits for ever; an Escape in its input ends the wait.
+const TailCase TailCases[] = {
+    {"DescfindAtTheLimit", DESCFIND_BIN, {}, 127, false},
+    {"DescfindPastTheLimit", DESCFIND_BIN, {}, 128, true},
+    {"UserlistAtTheLimit", USERLIST_BIN, {}, 127, false},
+    {"UserlistPastTheLimit", USERLIST_BIN, {}, 128, true},
+    {"AtclockAtTheLimit", ATCLOCK_BIN, {"99:99"}, 127, false},
+    {"AtclockPastTheLimit", ATCLOCK_BIN, {"99:99"}, 128, true},
+    {"AtclockFarPastTheLimit", ATCLOCK_BIN, {"99:99", std::string(4000, 'z')}, 4006, true},
+};
+
+class CommandTailTest : public ::testing::TestWithParam<TailCase> {};
+
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(CommandTailTest, LongerThan127IsRefusedAtStart) {
+    const TailCase& c = GetParam();
+    ScratchDir dir;
+    std::string recorder = MakeRecorder(dir, 0);
+    int headLength = 0;
+    for (const std::string& h : c.head) headLength += static_cast<int>(h.size()) + 1;
+    std::vector<std::string> args = c.head;
+    if (c.tailLength > headLength) args = Joined(c.head, WordsOfLength(c.tailLength - headLength));
+    std::string tail;
+    for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
+    ASSERT_EQ(static_cast<int>(tail.size()), c.tailLength);
+
+    RunOptions options;
+    options.workDir = dir.path;
+    options.input = "\x1b";
+    options.env = {"COMSPEC=" + recorder};
+    RunResult r = RunProgram(c.program, args, options);
+    std::string name = std::string(c.program).substr(std::string(c.program).rfind('/') + 1);
+    if (c.refused) {
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, name + ": command line longer than 127 characters\n");
+        EXPECT_EQ(r.out, "") << Escaped(r.out);
+    } else {
+        EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out, "");
+    }
+    EXPECT_FALSE(dir.Exists("FILES.BBS"));
+    EXPECT_FALSE(dir.Exists("args")) << "a command was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostLimits, CommandTailTest, ::testing::ValuesIn(TailCases),
+                         [](const ::testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+
+// ATCLOCK with a one-character time leaves room in its own tail for a
+// command whose " /C " tail passes the 126 characters of a child's tail.
+// The clock stands at the target (01:00), so a command that fits runs at once.
+TEST(HostLimits, AtclockRunsACommandTailOf126AndRefuses127) {
+    if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
+    for (int childTail : {126, 127}) {
+        SCOPED_TRACE(childTail);
+        ScratchDir dir;
+        std::string recorder = MakeRecorder(dir, 0);
+        // " /C " and the words joined by blanks, each followed by one blank.
+        std::vector<std::string> words = WordsOfLength(childTail - 5);
+        RunOptions options;
+        options.workDir = dir.path;
+        options.env = {"COMSPEC=" + recorder, "TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB,
+                       "FAKETIME=2026-01-01 01:00:00", ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':')};
+        RunResult r = RunProgram(ATCLOCK_BIN, Joined({"1"}, words), options);
+        std::string command;
+        for (const std::string& w : words) command += w + " ";
+        ASSERT_EQ(static_cast<int>(4 + command.size()), childTail);
+        if (childTail == 126) {
+            EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
+            EXPECT_EQ(r.err, "");
+            EXPECT_NE(r.out.find("Starting: " + command + " at time 1\r\n"), std::string::npos) << Escaped(r.out);
+            EXPECT_EQ(dir.Read("args"), "/C " + command.substr(0, command.size() - 1) + "\n");
+        } else {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, "atclock: command tail for the command interpreter longer than 126 characters\n");
+            EXPECT_EQ(r.out, "") << Escaped(r.out);
+            EXPECT_FALSE(dir.Exists("args")) << "a command was started";
+        }
+    }
+}
+
+// Runs a program under `ulimit -f blocks` (512-byte blocks).
+RunResult RunUnderFileSizeLimit(int blocks, const std::string& program, const std::vector<std::string>& args,
+                                RunOptions options) {
+    std::vector<std::string> shellArgs = {"-c", "ulimit -f " + std::to_string(blocks) + "; exec \"$@\"", "sh",
+                                          program};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    options.argv0 = "sh";
+    return RunProgram("/bin/sh", shellArgs, options);
+}
+
+bool EndsInWholeLine(const std::string& s) { return s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0; }
+
+TEST(HostLimits, DescfindPastTheFileSizeLimitReports101AndKeepsWholeLines) {
+    ScratchDir dir;
+    DescfindScene scene = MakeDescfindScene(dir, 60, 0);
+    // The program is started under its name beside the configuration file.
+    std::string bin = dir.At("bin/descfind");
+    ASSERT_EQ(RunProgram("/bin/cp", {DESCFIND_BIN, bin}).exitCode, 0);
+    RunOptions options;
+    options.workDir = scene.workDir;
+    RunResult r = RunUnderFileSizeLimit(4, bin, {scene.pattern}, options);
+    std::string files = dir.Read("work/FILES.BBS");
+    EXPECT_EQ(r.exitCode, 101) << Escaped(r.out);
+    EXPECT_EQ(ReportNumber(r.out, true), 101) << Escaped(r.out);
+    EXPECT_EQ(files.compare(0, scene.oldFilesBbs.size(), scene.oldFilesBbs), 0) << "old text lost";
+    EXPECT_GT(files.size(), 1024u) << "the limit was never reached";
+    EXPECT_LE(files.size(), 2048u);
+    EXPECT_TRUE(EndsInWholeLine(files)) << Escaped(files.substr(files.size() > 80 ? files.size() - 80 : 0));
+}
+
+TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
+    ScratchDir dir;
+    std::string work = MakeUserFile(dir, 400);
+    RunOptions options;
+    options.workDir = work;
+    options.stdoutPath = dir.At("out");
+    RunResult r = RunUnderFileSizeLimit(2, USERLIST_BIN, {}, options);
+    EXPECT_EQ(r.exitCode, 101);
+    std::string out = dir.Read("out");
+    std::string listing;
+    for (int k = 0; k < 400; k++) listing += UserFileLine(k) + "\r\n";
+    // Standard output takes the bytes up to the limit; the report finds no room.
+    EXPECT_EQ(out, listing.substr(0, 1024));
+}
+
+}  // namespace
