@@ -6,9 +6,9 @@
 // file at the file pointer, a move before the start is refused (1), a read
 // of a handle opened for writing only or a write of one opened for reading
 // only is an invalid handle (6) and a cut of the latter an invalid function
-// (1), as the host answers. Handles 0 to 4 are the
-// console: reading them ends at once, what is written to them goes to the
-// host's standard error, so an error report shows in the fuzz log.
+// (1), as the host answers. Handles 0 to 4 are a character device that is
+// no terminal: reading them ends at once, what is written to them goes to
+// the host's standard error, so an error report shows in the fuzz log.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -154,6 +154,13 @@ NotCovered uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, 
     taken = count;
     return 0;
 }
+
+// Nothing here is shown on a terminal, so the glyph form writes the same bytes.
+NotCovered uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+    return DosWrite(handle, bytes, count, taken);
+}
+
+NotCovered bool ShowsOnTerminal(int32_t) { return false; }
 
 NotCovered uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position) {
     position = 0;

@@ -12,7 +12,7 @@ build=$root/build-fuzz
 lists=$root/../shared/data/filelists
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKV_FUZZ=ON -DKV_TESTS=OFF >/dev/null || exit 1
+  -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" --target fuzz_all -j 2 >/dev/null || {
   cmake --build "$build" --target fuzz_all -j 1
   exit 1
