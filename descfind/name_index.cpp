@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lines_in_place.h"
 #include "name_tests.h"
 
 namespace {
@@ -174,18 +175,8 @@ void AddToIndex(const Name& name, int entry) {
     return Slots[SlotOf(Text{key, length}, hash)].bucket;
 }
 
-}  // namespace
-
-void BuildNameIndex(const NameTable& table) {
-    std::memset(Slots, 0, sizeof Slots);
-    std::memset(KeyBits, 0, sizeof KeyBits);
-    BucketCount = 0;
-    for (int i = 1; i <= table.nameCount; ++i) {
-        if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
-    }
-}
-
-int CandidateBucket(Text line, uint8_t nameColumn) {
+// CandidateBucket's work, inline where every line of a list passes.
+[[gnu::always_inline]] inline int BucketOfLine(Text line, uint8_t nameColumn) {
     int room = line.length - (nameColumn - 1);
     if (room <= 0) return 0;
     const char* start = line.data + nameColumn - 1;
@@ -204,6 +195,25 @@ int CandidateBucket(Text line, uint8_t nameColumn) {
     uint32_t hash = KeyHash(low, high, length);
     if (!KeyBitSet(hash)) return 0;
     return BucketOfKey(low, high, length, hash);
+}
+
+}  // namespace
+
+void BuildNameIndex(const NameTable& table) {
+    std::memset(Slots, 0, sizeof Slots);
+    std::memset(KeyBits, 0, sizeof KeyBits);
+    BucketCount = 0;
+    for (int i = 1; i <= table.nameCount; ++i) {
+        if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
+    }
+}
+
+int CandidateBucket(Text line, uint8_t nameColumn) { return BucketOfLine(line, nameColumn); }
+
+int PassLinesWithoutCandidates(LineFile& list, int maxLines, int capacity, uint8_t nameColumn) {
+    return PassLinesInPlace(list, maxLines, capacity, [nameColumn](Text line) {
+        return line.length == 0 || BucketOfLine(line, nameColumn) == 0;
+    });
 }
 
 int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
