@@ -9,7 +9,7 @@
 // after the name column, or with a key that is no base, has no candidates.
 // Every stored name holds a "." (StoreName gives one to names without).
 //
-// Fixed static memory: 8192 hash slots, a 65536-bit filter in front of them,
+// Fixed static memory: 8192 hash slots, a 16384-byte filter in front of them,
 // one bucket and one link per entry.
 #pragma once
 
