@@ -66,11 +66,12 @@ inline int PassLinesInPlace(LineFile& file, int maxLines, int capacity, Pass pas
     if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
     const char* buffer = file.buffer != nullptr ? file.buffer : file.ownBuffer;
     int position = file.position;
+    const int end = file.end;  // held in a register through the calls of pass
     CarriageReturnScan scan = StartScan(buffer, position, file.textEnd);
     int passed = 0;
     while (passed < maxLines) {
         int stop = NextCarriageReturn(scan);
-        if (stop < 0 || stop + 1 >= file.end) break;  // the byte after the CR decides about an LF
+        if (stop < 0 || stop + 1 >= end) break;  // the byte after the CR decides about an LF
         int length = stop - position;
         if (!pass(Text{buffer + position, length < capacity ? length : capacity})) break;
         position = stop + (buffer[stop + 1] == 0x0A ? 2 : 1);
