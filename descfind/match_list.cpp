@@ -80,6 +80,14 @@ void WriteFoundEntries(NameTable& table, LineFile& list, LineFile& filesBbs, int
     }
 }
 
+// Most lines have no candidates in the index: for them nothing happens but
+// the count. The lines that lie whole in the buffer before the next key test
+// are passed over in one run, up to the first that has candidates.
+int32_t PassQuietLines(LineFile& list, uint8_t nameColumn, int32_t lineCount) {
+    int beforeKeyTest = KeyTestEvery - 1 - lineCount % KeyTestEvery;
+    return PassLinesWithoutCandidates(list, beforeKeyTest, WorkString::Capacity, nameColumn);
+}
+
 }  // namespace
 
 int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
@@ -94,9 +102,14 @@ int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t 
             watch.showProgress(lineCount, table.missingCount);
         }
         Text line = TakeNextLine(list);
-        if (line.length == 0) continue;
-        int count = PassingEntries(table, line, nameColumn, method);
-        WriteFoundEntries(table, list, filesBbs, count, descColumn);
+        if (line.length != 0) {
+            int count = PassingEntries(table, line, nameColumn, method);
+            WriteFoundEntries(table, list, filesBbs, count, descColumn);
+        }
+        // The literal walk, the reference, takes every line the long way.
+        if (method == MatchMethod::Indexed && !State.holding && !aborted && table.missingCount != 0) {
+            lineCount += PassQuietLines(list, nameColumn, lineCount);
+        }
     }
     return lineCount;
 }

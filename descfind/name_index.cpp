@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "lines_in_place.h"
 #include "name_tests.h"
 
 namespace {
@@ -31,22 +32,24 @@ Bucket Buckets[NameTableSize + 1];
 uint16_t NextInBucket[NameTableSize + 1];
 int BucketCount;
 
-// Two bits per base, one for each 16-bit half of its hash: most list lines
-// name no entry, and this 8192-byte table, small enough to stay in the
-// fastest cache, turns away all but about one in a hundred of them before
-// the slots are touched.
-constexpr uint32_t KeyBitCount = 65536;
-uint8_t KeyBits[KeyBitCount / 8];
+// A filter in front of the slots: most list lines name no entry, and this
+// 16384-byte table, small enough to stay in the fastest cache, turns away
+// all but about one in three hundred of them before the slots are touched.
+// Each base sets two bits of one 64-bit word, chosen by the hash of its
+// folded key (FoldedKey), so a line needs one word to be turned away.
+constexpr uint32_t FilterWordCount = 2048;
+uint64_t FilterWords[FilterWordCount];
 
-void SetBit(uint32_t bit) { KeyBits[bit >> 3] = static_cast<uint8_t>(KeyBits[bit >> 3] | (1u << (bit & 7))); }
-bool BitSet(uint32_t bit) { return (KeyBits[bit >> 3] >> (bit & 7)) & 1u; }
-
-void SetKeyBit(uint32_t hash) {
-    SetBit(hash & (KeyBitCount - 1));
-    SetBit(hash >> 16);
+uint64_t FilterBitsOf(uint32_t hash) {
+    return (1ull << ((hash >> 11) & 63)) | (1ull << ((hash >> 17) & 63));
 }
 
-bool KeyBitSet(uint32_t hash) { return BitSet(hash & (KeyBitCount - 1)) && BitSet(hash >> 16); }
+void SetFilterBits(uint32_t hash) { FilterWords[hash & (FilterWordCount - 1)] |= FilterBitsOf(hash); }
+
+bool FilterPasses(uint32_t hash) {
+    uint64_t bits = FilterBitsOf(hash);
+    return (FilterWords[hash & (FilterWordCount - 1)] & bits) == bits;
+}
 
 // A key (at most 12 characters) is handled as two 64-bit words of its bytes,
 // the first character in the lowest byte, zero bytes behind the key: the
@@ -122,6 +125,49 @@ bool UpperKey(uint64_t& low, uint64_t& high, int& length) {
     return true;
 }
 
+// The key as the filter sees it: up to its first ".", every byte with 20h set
+// (so a-z and A-Z fold together, and a few other bytes with them, which can
+// only let more lines through), the bytes behind it zero. One step cheaper
+// than UpperKey, for every line. False when the first 12 characters hold no ".".
+bool FoldedKey(uint64_t& low, uint64_t& high) {
+#if defined(__SSE2__)
+    // 16 bytes of FFh, then 16 of zero: a key's mask begins its length before the zeros.
+    alignas(16) static constexpr unsigned char KeepFirst[2 * KeyRoom] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    __m128i v = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+    unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & 0xFFFu;
+    if (dots == 0) return false;
+    int length = __builtin_ctz(dots) + 1;
+    __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + KeyRoom - length));
+    v = _mm_and_si128(_mm_or_si128(v, _mm_set1_epi8(0x20)), keep);
+    low = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+#else
+    int length = KeyLength(low, high);
+    if (length == 0) return false;
+    low = (low | OnesEach * 0x20) & KeyMasks[length].low;
+    high = (high | OnesEach * 0x20) & KeyMasks[length].high;
+#endif
+    return true;
+}
+
+// The filter's hash of a folded key. The key ends at its ".", so the zero
+// bytes behind it need no length beside them; one product mixes both words.
+uint32_t FilterHash(uint64_t low, uint64_t high) {
+    uint64_t mixed = low ^ ((high << 29) | (high >> 35));
+    return static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// The filter's hash of a base, folded as FoldedKey folds a line's key.
+uint32_t FoldedHashOfBase(Text base) {
+    char padded[KeyRoom] = {};
+    for (int i = 0; i < base.length; ++i) padded[i] = static_cast<char>(base.data[i] | 0x20);
+    uint64_t low, high;
+    std::memcpy(&low, padded, 8);
+    std::memcpy(&high, padded + 8, 8);
+    return FilterHash(low, high);
+}
+
 uint32_t HashOfBase(Text base) {
     char padded[KeyRoom] = {};
     std::memcpy(padded, base.data, static_cast<size_t>(base.length));
@@ -153,7 +199,7 @@ void AddToIndex(const Name& name, int entry) {
     uint32_t slot = SlotOf(base, hash);
     NextInBucket[entry] = 0;
     if (Slots[slot].bucket == 0) {
-        SetKeyBit(hash);
+        SetFilterBits(FoldedHashOfBase(base));
         Slots[slot] = Slot{static_cast<uint16_t>(++BucketCount), static_cast<uint16_t>(hash >> 16)};
         Bucket& fresh = Buckets[BucketCount];
         Assign(fresh.base, base);
@@ -165,45 +211,63 @@ void AddToIndex(const Name& name, int entry) {
     bucket.last = static_cast<uint16_t>(entry);
 }
 
-// The bucket of a key that passed the filter. Kept out of line, so the
-// filter's quick answer for most lines needs few registers.
-[[gnu::noinline]] int BucketOfKey(uint64_t low, uint64_t high, int length, uint32_t hash) {
+// The line's 16 characters at the name column as two words; what lies
+// beyond the line's end (room characters on) counts as zero bytes.
+[[gnu::always_inline]] inline void LoadKey(const char* start, int room, uint64_t& low, uint64_t& high) {
+    if (room >= KeyRoom) {
+        std::memcpy(&low, start, 8);
+        std::memcpy(&high, start + 8, 8);
+        return;
+    }
+    char padded[KeyRoom] = {};
+    std::memcpy(padded, start, static_cast<size_t>(room));
+    std::memcpy(&low, padded, 8);
+    std::memcpy(&high, padded + 8, 8);
+}
+
+// The bucket of a key that passed the filter, looked at afresh in the line.
+// Kept out of line, so the filter's quick answer for most lines needs few
+// registers.
+[[gnu::noinline]] int BucketOfKey(const char* start, int room) {
+    uint64_t low, high;
+    LoadKey(start, room, low, high);
+    int length = 0;
+    if (!UpperKey(low, high, length)) return 0;
     char key[KeyRoom];
     std::memcpy(key, &low, 8);
     std::memcpy(key + 8, &high, 8);
-    return Slots[SlotOf(Text{key, length}, hash)].bucket;
+    return Slots[SlotOf(Text{key, length}, KeyHash(low, high, length))].bucket;
+}
+
+// CandidateBucket's work, inline where every line of a list passes.
+[[gnu::always_inline]] inline int BucketOfLine(Text line, uint8_t nameColumn) {
+    int room = line.length - (nameColumn - 1);
+    if (room <= 0) return 0;
+    const char* start = line.data + nameColumn - 1;
+    uint64_t low, high;
+    LoadKey(start, room, low, high);
+    if (!FoldedKey(low, high)) return 0;
+    if (!FilterPasses(FilterHash(low, high))) return 0;
+    return BucketOfKey(start, room);
 }
 
 }  // namespace
 
 void BuildNameIndex(const NameTable& table) {
     std::memset(Slots, 0, sizeof Slots);
-    std::memset(KeyBits, 0, sizeof KeyBits);
+    std::memset(FilterWords, 0, sizeof FilterWords);
     BucketCount = 0;
     for (int i = 1; i <= table.nameCount; ++i) {
         if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
     }
 }
 
-int CandidateBucket(Text line, uint8_t nameColumn) {
-    int room = line.length - (nameColumn - 1);
-    if (room <= 0) return 0;
-    const char* start = line.data + nameColumn - 1;
-    uint64_t low, high;
-    int length = 0;
-    if (room >= KeyRoom) {
-        std::memcpy(&low, start, 8);
-        std::memcpy(&high, start + 8, 8);
-    } else {  // near the end of the line: what lies beyond it counts as zero bytes
-        char padded[KeyRoom] = {};
-        std::memcpy(padded, start, static_cast<size_t>(room));
-        std::memcpy(&low, padded, 8);
-        std::memcpy(&high, padded + 8, 8);
-    }
-    if (!UpperKey(low, high, length)) return 0;
-    uint32_t hash = KeyHash(low, high, length);
-    if (!KeyBitSet(hash)) return 0;
-    return BucketOfKey(low, high, length, hash);
+int CandidateBucket(Text line, uint8_t nameColumn) { return BucketOfLine(line, nameColumn); }
+
+int PassLinesWithoutCandidates(LineFile& list, int maxLines, int capacity, uint8_t nameColumn) {
+    return PassLinesInPlace(list, maxLines, capacity, [nameColumn](Text line) {
+        return line.length == 0 || BucketOfLine(line, nameColumn) == 0;
+    });
 }
 
 int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,

@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
 #include "name_table.h"
@@ -76,8 +78,45 @@ void MatchLines(benchmark::State& state) {
 void Indexed(benchmark::State& state) { MatchLines<IndexedCount>(state); }
 void Literal(benchmark::State& state) { MatchLines<LiteralCount>(state); }
 
+// The list's run over lines without candidates, as the program meets them:
+// a 32768-byte buffer of CR LF lines handed over in runs of 99, the few
+// lines with candidates stepped over. Items are lines.
+void LinesInBuffer(benchmark::State& state) {
+    std::mt19937 rng(1);
+    FillTable(4000, rng);
+    static char buffer[32768];
+    int size = 0;
+    for (const std::string& line : Lines(rng)) {
+        if (size + static_cast<int>(line.size()) + 2 > static_cast<int>(sizeof buffer)) break;
+        std::memcpy(buffer + size, line.data(), line.size());
+        size += static_cast<int>(line.size());
+        buffer[size++] = '\r';
+        buffer[size++] = '\n';
+    }
+    static LineFile list;
+    list.state = FileState::OpenForReading;
+    list.buffer = buffer;
+    list.bufferSize = sizeof buffer;
+    int64_t lines = 0;
+    for (auto _ : state) {
+        list.position = 0;
+        list.end = list.textEnd = static_cast<uint16_t>(size);
+        while (list.position < size) {
+            int passed = PassLinesWithoutCandidates(list, 99, 255, 1);
+            lines += passed;
+            if (passed == 0) {  // a line with candidates, or the last one
+                Text line;
+                if (!ReadLineInPlace(list, line, 255)) break;
+                ++lines;
+            }
+        }
+    }
+    state.SetItemsProcessed(lines);
+}
+
 }  // namespace
 
+BENCHMARK(LinesInBuffer);
 BENCHMARK(Indexed)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK(Literal)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK_MAIN();

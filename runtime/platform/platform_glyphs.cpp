@@ -24,8 +24,8 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controls
             done += pending;
             used = pending = 0;
         }
-        if (controlsAct && Acts(byte)) {
-            out[used++] = static_cast<char>(byte);
+        if ((byte >= 0x20 && byte < 0x7F) || (controlsAct && Acts(byte))) {
+            out[used++] = static_cast<char>(byte);  // printable ASCII is its own glyph
         } else {
             for (const char* g = Cp437Glyph(byte); *g != '\0'; ++g) out[used++] = *g;
         }

@@ -248,6 +248,30 @@ TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnRandomLists) {
     }
 }
 
+// Lists of several buffer fills: lines passed over in runs meet the buffer's
+// end at every kind of place (inside a line, between CR and LF, right after
+// a CR), a Ctrl-Z deep in the text, and the key test every hundredth line.
+TEST_F(MatchListRun, IndexAgreesWithLiteralWalkAcrossBufferFills) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        RandomLists random(1000 + seed);
+        std::vector<std::string> names = random.Names();
+        names.push_back("NEVER.SEEN");  // so every list is read to its end
+        int nameColumn = seed % 3 == 0 ? 5 : 1;
+        std::string list;
+        while (list.size() < 100000) {  // mostly lines the index has nothing for
+            if (random.Pick(10) == 0) {
+                list += random.Line(nameColumn);
+            } else {
+                list += std::string(static_cast<size_t>(nameColumn - 1), ' ') + "QQ" +
+                        std::to_string(random.Pick(100000)) + ".DAT " + std::string(random.Pick(120), 'f');
+            }
+            list += random.Pick(20) == 0 ? "\r" : "\r\n";
+        }
+        if (seed % 4 == 0) list.insert(70000 + seed, "\x1A");
+        ExpectSameBothWays(names, {list}, static_cast<uint8_t>(nameColumn), 14, "seed " + std::to_string(seed));
+    }
+}
+
 // A full table of 4000 names with many shared bases, against a long list.
 TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnAFullTable) {
     std::mt19937 rng(7);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "line_file.h"
+#include "lines_in_place.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 
@@ -141,6 +142,74 @@ TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
         CloseLineFile(file);
         EXPECT_EQ(TakeIoError(), 0) << c.what;
     }
+}
+
+// A run of lines passed over in the buffer takes, in order, the lines that
+// lie whole there and are not refused, at most the count asked for; the rest
+// is read as usual. Each case reads with a buffer of the given size and
+// refuses lines that begin with "!": "+" marks a line passed over in a run,
+// "-" one that ReadLine took.
+TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        uint16_t bufferSize;
+        int maxLines;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF and bare CR lines in one run", "ab\r\ncd\ref\r\n", 32, 10, {"+ab", "+cd", "+ef"}},
+        {"at most the count asked for", "a\r\nb\r\nc\r\nd\r\n", 32, 2, {"+a", "+b", "-c", "-d"}},
+        {"a refused line is left for ReadLine", "a\r\n!b\r\nc\r\n", 32, 10, {"+a", "-!b", "+c"}},
+        {"empty lines", "\r\n\r\rx\r\n", 32, 10, {"+", "+", "+", "+x"}},
+        {"CR LF split by the buffer's end", "abc\r\ndef\r\n", 4, 10, {"-abc", "-def"}},
+        {"CR as the buffer's last byte", "abcdef\rgh\r\n", 7, 10, {"-abcdef", "+gh"}},
+        {"a line crossing the buffer's end", "abc\r\ndefgh\r\nij\r\n", 8, 10, {"+abc", "-defgh", "+ij"}},
+        {"Ctrl-Z behind a line", "ab\r\ncd\x1A\r\nef\r\n", 32, 10, {"+ab", "-cd"}},
+        {"Ctrl-Z in a later line", "ab\r\ncd\r\ne\x1A\r\n", 32, 10, {"+ab", "+cd", "-e"}},
+        {"lines past the first 64 bytes", std::string(70, 'p') + "\r\n" + std::string(60, 'q') + "\rr\r\n", 200,
+         10, {"+" + std::string(70, 'p'), "+" + std::string(60, 'q'), "+r"}},
+        {"a long line shown at 255", std::string(300, 'y') + "\r\nz\r\n", 400, 10,
+         {"+" + std::string(255, 'y'), "+z"}},
+        {"last line without its end", "ab\r\ncd", 32, 10, {"+ab", "-cd"}},
+    };
+    static char area[400];
+    for (const auto& c : cases) {
+        dir.Write("IN.TXT", c.bytes);
+        LineFile file;
+        OpenToRead(file, Name("IN.TXT"));
+        SetBuffer(file, area, c.bufferSize);
+        std::vector<std::string> lines;
+        int left = c.maxLines;
+        while (!AtEnd(file) && lines.size() < 10) {
+            int passed = PassLinesInPlace(file, left, 255, [&](Text line) {
+                if (line.length > 0 && line.data[0] == '!') return false;
+                lines.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+                return true;
+            });
+            left -= passed;
+            if (passed == 0 && !AtEnd(file)) lines.push_back("-" + ReadLineText(file));
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_TRUE(AtEnd(file)) << c.what;
+        CloseLineFile(file);
+        EXPECT_EQ(TakeIoError(), 0) << c.what;
+    }
+}
+
+// While a code is pending no line is passed over, nor in a closed file.
+TEST_F(LineFileTest, NoRunOfLinesWhileACodeIsPendingOrTheFileIsClosed) {
+    dir.Write("IN.TXT", "abc\r\ndef\r\n");
+    LineFile file;
+    OpenToRead(file, Name("IN.TXT"));
+    EXPECT_FALSE(AtEnd(file));
+    auto any = [](Text) { return true; };
+    SetIoError(5);
+    EXPECT_EQ(PassLinesInPlace(file, 10, 255, any), 0);
+    EXPECT_EQ(TakeIoError(), 5);
+    EXPECT_EQ(ReadLineText(file), "abc");
+    CloseLineFile(file);
+    EXPECT_EQ(PassLinesInPlace(file, 10, 255, any), 0);
+    EXPECT_EQ(TakeIoError(), 0);
 }
 
 // While a code is pending nothing is looked at; the file is not open: nothing either.

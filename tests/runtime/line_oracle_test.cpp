@@ -6,8 +6,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "line_file.h"
+#include "lines_in_place.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 
@@ -68,9 +70,30 @@ std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlac
     return std::string(chars, length);
 }
 
+// Up to maxLines lines passed over in one run, each refused with a chance of
+// one in refuseOneIn; every line passed over must be the model's next line.
+// Returns how many were passed over.
+int PassSomeLines(LineFile& file, ByteModel& model, int capacity, std::mt19937& random, const std::string& where) {
+    int maxLines = static_cast<int>(random() % 9);
+    unsigned refuseOneIn = 1 + random() % 6;
+    std::vector<std::string> shown;
+    int passed = PassLinesInPlace(file, maxLines, capacity, [&](Text line) {
+        if (random() % refuseOneIn == 0) return false;
+        shown.emplace_back(line.data, static_cast<size_t>(line.length));
+        return true;
+    });
+    EXPECT_EQ(passed, static_cast<int>(shown.size())) << where;
+    EXPECT_LE(passed, maxLines) << where;
+    for (const std::string& line : shown) EXPECT_EQ(line, model.ReadLine(capacity)) << where;
+    return passed;
+}
+
+enum class ReadWay : uint8_t { ReadLine, InPlace, Runs };
+
 // Random texts, buffer sizes and capacities; returns how many lines were
-// taken in place.
-int CheckAgainstTheByteModel(uint32_t seed, bool inPlace) {
+// taken in place (or passed over in runs).
+int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
+    bool inPlace = way != ReadWay::ReadLine;
     ScratchDir dir;
     std::mt19937 random(seed);
     static char area[1000];
@@ -90,7 +113,9 @@ int CheckAgainstTheByteModel(uint32_t seed, bool inPlace) {
             std::string where = "round " + std::to_string(round) + " step " + std::to_string(step) +
                                 " buffer " + std::to_string(bufferSize) + " capacity " + std::to_string(capacity);
             bool modelEnd = model.AtEnd();
-            if (random() % 3 == 0) {
+            if (way == ReadWay::Runs && random() % 3 == 0) {
+                takenInPlace += PassSomeLines(file, model, capacity, random, where);
+            } else if (random() % 3 == 0) {
                 EXPECT_EQ(AtEnd(file), modelEnd) << where;
             } else {
                 EXPECT_EQ(ReadOne(file, capacity, inPlace, takenInPlace), model.ReadLine(capacity)) << where;
@@ -105,12 +130,19 @@ int CheckAgainstTheByteModel(uint32_t seed, bool inPlace) {
     return takenInPlace;
 }
 
-TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) { CheckAgainstTheByteModel(20261216, false); }
+TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) { CheckAgainstTheByteModel(20261216, ReadWay::ReadLine); }
 
 // Lines looked at in the buffer pass over the same bytes and show the same
 // text as ReadLine, at every buffer boundary, Ctrl-Z and cut.
 TEST(LineOracleTest, LinesInPlaceMatchTheByteModel) {
-    EXPECT_GT(CheckAgainstTheByteModel(20261217, true), 1000);
+    EXPECT_GT(CheckAgainstTheByteModel(20261217, ReadWay::InPlace), 1000);
+}
+
+// Runs of lines passed over in the buffer, stopped by a refusal, their count,
+// a line not whole in the buffer, a Ctrl-Z or the end, between single reads:
+// the same lines in the same order, wherever the buffer's boundaries fall.
+TEST(LineOracleTest, RunsOfLinesInPlaceMatchTheByteModel) {
+    EXPECT_GT(CheckAgainstTheByteModel(20261218, ReadWay::Runs), 1000);
 }
 
 TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
