@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-inline std::string Printable(const std::string& bytes) {
+inline std::string Printable(std::string_view bytes) {
     std::string out;
     char hex[8];
     for (unsigned char c : bytes) {
@@ -20,17 +21,18 @@ inline std::string Printable(const std::string& bytes) {
     return out;
 }
 
-[[noreturn]] inline void Mismatch(const char* what, const std::string& got, const std::string& want) {
+[[noreturn]] inline void Mismatch(const char* what, std::string_view got, std::string_view want) {
     std::fprintf(stderr, "MISMATCH in %s\n  got:  \"%s\"\n  want: \"%s\"\n", what, Printable(got).c_str(),
                  Printable(want).c_str());
     std::abort();
 }
 
-inline void Expect(bool ok, const char* what, const std::string& got, const std::string& want) {
+inline void Expect(bool ok, const char* what, std::string_view got, std::string_view want) {
     if (!ok) Mismatch(what, got, want);
 }
 
-inline void ExpectSame(const char* what, const std::string& got, const std::string& want) {
+// Views, so a comparison that holds costs no copy.
+inline void ExpectSame(const char* what, std::string_view got, std::string_view want) {
     if (got != want) Mismatch(what, got, want);
 }
 

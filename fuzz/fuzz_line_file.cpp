@@ -1,33 +1,75 @@
-// ReadLine and AtEnd over arbitrary bytes, with a buffer area of any size
-// from 1 to 65535 bytes and targets of any capacity, against a literal
-// byte-by-byte model of the line rules: a line ends at CR or CR LF, LF is an
-// ordinary character, Ctrl-Z ends the text, characters beyond the capacity
-// are lost and the rest of the line is passed over.
+// ReadLine, ReadLineInPlace and AtEnd over arbitrary bytes, with a buffer
+// area of any size from 1 to 65535 bytes and targets of any capacity,
+// against a literal byte-by-byte model of the line rules: a line ends at CR
+// or CR LF, LF is an ordinary character, Ctrl-Z ends the text, characters
+// beyond the capacity are lost and the rest of the line is passed over. A
+// third of the inputs read lines one at a time as the list matcher does:
+// in place where the line lies whole in the buffer, through ReadLine where
+// that declines; another third first pass over runs of lines in the buffer
+// with PassLinesInPlace, as the matcher passes the lines it has no use for.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "exact_area.h"
 #include "fuzz_check.h"
 #include "line_file.h"
 #include "line_model.h"
-#include "memory_file.h"
+#include "lines_in_place.h"
+#include "memory_files.h"
 
 namespace {
 
-MemoryFile& Content() {
-    static MemoryFile file = MakeMemoryFile("linefile");
-    return file;
+constexpr char ContentName[] = "LINES.TXT";
+
+std::string_view ReadWith(LineFile& file, int capacity) {
+    // An area of exactly the capacity, so a write past it is caught.
+    static ExactArea<255> line;
+    char* chars = line.Take(capacity);
+    uint8_t length = 0xEE;
+    ReadLineBytes(file, chars, length, capacity);
+    return std::string_view(chars, length);
 }
 
-std::string ReadWith(LineFile& file, int capacity) {
-    // An area of exactly the capacity, so a write past it is caught.
-    std::vector<char> chars(static_cast<size_t>(capacity));
-    uint8_t length = 0xEE;
-    ReadLineBytes(file, chars.data(), length, capacity);
-    return std::string(chars.data(), length);
+// The buffer area of the file being read.
+struct Area {
+    const char* start;
+    int size;
+};
+
+// How an input reads its lines.
+enum class Way : uint8_t { ReadLineOnly, InPlace, Runs };
+
+// A line shown in place, which must lie in the buffer area.
+std::string_view InArea(Text line, Area area, const char* what) {
+    bool inside = line.data >= area.start && line.length >= 0 && line.data + line.length <= area.start + area.size;
+    Expect(inside, what, "outside the buffer", "inside the buffer");
+    return std::string_view(line.data, static_cast<size_t>(line.length));
+}
+
+// The next line: in place when the way allows and ReadLineInPlace takes it,
+// otherwise through ReadLine.
+std::string_view ReadNext(LineFile& file, int capacity, Way way, Area area) {
+    Text line{nullptr, -1};
+    if (way == Way::ReadLineOnly || !ReadLineInPlace(file, line, capacity)) return ReadWith(file, capacity);
+    return InArea(line, area, "ReadLineInPlace");
+}
+
+// A run of lines passed over in the buffer: each line shown must be the
+// model's next, and is taken, until the one after the first take lines,
+// which is refused; the run also ends at a line that is not whole in the
+// buffer. The count passed must match.
+void PassRun(LineFile& file, int capacity, int take, Area area, ModelFile& model) {
+    int offered = 0;
+    int passed = PassLinesInPlace(file, 64, capacity, [&](Text line) {
+        if (offered++ == take) return false;
+        ExpectSame("PassLinesInPlace", InArea(line, area, "PassLinesInPlace"), model.ReadLine(capacity));
+        return true;
+    });
+    ExpectSameNumber("PassLinesInPlace count", passed, offered < take ? offered : take);
 }
 
 void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }
@@ -38,37 +80,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     uint16_t bufferSize = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(1, 300)
                                            : in.ConsumeIntegralInRange<uint16_t>(1, 65535);
-    std::vector<uint8_t> ops = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, 64));
-    ModelFile model;
-    model.bytes = in.ConsumeRemainingBytesAsString();
-    Put(Content(), model.bytes);
+    Way way = static_cast<Way>(in.ConsumeIntegralInRange<uint8_t>(0, 2));
+    uint8_t ops[64];
+    size_t opCount = in.ConsumeData(ops, in.ConsumeIntegralInRange<size_t>(0, sizeof ops));
+    static ModelFile model;  // static: its strings keep their room from input to input
+    model.bytes.resize(in.remaining_bytes());
+    in.ConsumeData(model.bytes.data(), model.bytes.size());
+    model.next = 0;
+    PutMemoryFile(ContentName, model.bytes);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    BindName(file, Lit(Content().name));
-    std::vector<char> area(bufferSize);
-    SetBuffer(file, area.data(), bufferSize);
+    BindName(file, Lit(ContentName));
+    static ExactArea<65535> store;
+    char* buffer = store.Take(bufferSize);
+    SetBuffer(file, buffer, bufferSize);
+    Area area{buffer, bufferSize};
     OpenForReading(file);
     ExpectNoCode("OpenForReading");
 
     // The chosen mix of end tests and reads of any capacity (op 0 is an end test).
-    for (uint8_t op : ops) {
+    for (size_t i = 0; i < opCount; i++) {
+        uint8_t op = ops[i];
         if (op == 0) {
             ExpectSameNumber("AtEnd", AtEnd(file), model.AtEnd());
         } else {
-            ExpectSame("ReadLine", ReadWith(file, op), model.ReadLine(op));
+            if (way == Way::Runs) PassRun(file, op, op % 4, area, model);
+            ExpectSame("ReadLine", ReadNext(file, op, way, area), model.ReadLine(op));
         }
         ExpectNoCode("after an operation");
     }
     // Then the rest of the text as a program reads it: end test, line, ...
     for (size_t guard = 0; guard <= model.bytes.size() + 1; guard++) {
+        if (way == Way::Runs) PassRun(file, 255, 64, area, model);
         bool atEnd = AtEnd(file);
         ExpectSameNumber("AtEnd (rest)", atEnd, model.AtEnd());
         if (atEnd) break;
-        ExpectSame("ReadLine (rest)", ReadWith(file, 255), model.ReadLine(255));
+        ExpectSame("ReadLine (rest)", ReadNext(file, 255, way, area), model.ReadLine(255));
     }
-    // At the end every further read gives nothing and the end test stays true.
+    // At the end no line lies in the buffer, every further read gives
+    // nothing and the end test stays true.
+    Text none{nullptr, -1};
+    ExpectSameNumber("ReadLineInPlace at the end", ReadLineInPlace(file, none, 255), false);
+    ExpectSameNumber("PassLinesInPlace at the end", PassLinesInPlace(file, 64, 255, [](Text) { return true; }), 0);
     ExpectSame("ReadLine at the end", ReadWith(file, 255), "");
     ExpectSameNumber("AtEnd at the end", AtEnd(file), true);
     ExpectNoCode("at the end");

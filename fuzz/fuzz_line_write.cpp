@@ -10,18 +10,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "exact_area.h"
 #include "fuzz_check.h"
 #include "line_file.h"
-#include "memory_file.h"
+#include "memory_files.h"
 
 namespace {
 
-MemoryFile& Content() {
-    static MemoryFile file = MakeMemoryFile("written");
-    return file;
-}
+constexpr char ContentName[] = "WRITTEN.TXT";
 
 std::string ModelAppendStart(const std::string& old) {
     size_t from = old.size() > 128 ? old.size() - 128 : 0;
@@ -29,10 +27,10 @@ std::string ModelAppendStart(const std::string& old) {
     return mark == std::string::npos ? old : old.substr(0, mark);
 }
 
-std::string ModelField(const std::string& text, int width) {
-    std::string out;
-    for (int i = static_cast<int>(text.size()); i < width; i++) out += ' ';
-    return out + text;
+// The model is the oracle, not code under test: left out of the coverage.
+[[clang::no_sanitize("coverage")]] void ModelField(std::string& model, std::string_view text, int width) {
+    for (int i = static_cast<int>(text.size()); i < width; i++) model += ' ';
+    model += text;
 }
 
 }  // namespace
@@ -43,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ownBuffer = in.ConsumeBool();
     uint16_t bufferSize = in.ConsumeIntegralInRange<uint16_t>(1, 2048);
     std::string old = in.ConsumeRandomLengthString(600);
-    Put(Content(), old);
+    PutMemoryFile(ContentName, old);
 
     TakeIoError();
     static LineFile file;
     std::memset(&file, 0, sizeof file);
-    BindName(file, Lit(Content().name));
-    std::vector<char> area(bufferSize);
-    if (!ownBuffer) SetBuffer(file, area.data(), bufferSize);
+    BindName(file, Lit(ContentName));
+    static ExactArea<2048> area;
+    if (!ownBuffer) SetBuffer(file, area.Take(bufferSize), bufferSize);
     if (appending) {
         OpenForAppending(file);
     } else {
@@ -58,29 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ExpectSameNumber("open", PendingIoError, 0);
 
-    std::string model = appending ? ModelAppendStart(old) : "";
+    static std::string model;  // static: its room kept from input to input
+    model = appending ? ModelAppendStart(old) : "";
     while (in.remaining_bytes() > 0) {
         int width = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-3, 300) : 0;
         switch (in.ConsumeIntegralInRange<int>(0, 4)) {
             case 0: {
                 std::string text = in.ConsumeRandomLengthString(300);
                 if (text.size() > 255) text.resize(255);
-                std::vector<char> held(text.begin(), text.end());
-                held.push_back(0);
-                WriteText(file, Text{held.data(), static_cast<int>(text.size())}, width);
-                model += ModelField(text, width);
+                // The text and a NUL in an area of exactly that size, so a read past it is caught.
+                static ExactArea<256> held;
+                char* chars = held.Take(static_cast<int>(text.size()) + 1);
+                text.copy(chars, text.size());
+                chars[text.size()] = '\0';
+                WriteText(file, Text{chars, static_cast<int>(text.size())}, width);
+                ModelField(model, text, width);
                 break;
             }
             case 1: {
                 char c = in.ConsumeIntegral<char>();
                 WriteChar(file, c, width);
-                model += ModelField(std::string(1, c), width);
+                ModelField(model, std::string_view(&c, 1), width);
                 break;
             }
             case 2: {
                 int32_t value = in.ConsumeIntegral<int32_t>();
                 WriteNumber(file, value, width);
-                model += ModelField(std::to_string(value), width);
+                ModelField(model, std::to_string(value), width);
                 break;
             }
             case 3:
@@ -95,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CloseLineFile(file);
     ExpectSameNumber("CloseLineFile", PendingIoError, 0);
-    ExpectSame("file contents", Contents(Content()), model);
+    ExpectSame("file contents", MemoryFileBytes(ContentName), model);
     return 0;
 }

@@ -1,6 +1,5 @@
 // DOS file handle services on host file descriptors.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +13,6 @@ namespace {
 // Handles 0 to 4 are DOS's own standard handles: never closed, and files
 // opened here are moved above them.
 constexpr int FirstFileHandle = 5;
-
-// Per handle: 0 not known yet, 1 a terminal, 2 not a terminal.
-constexpr int CachedHandles = 256;
-uint8_t terminalKnown[CachedHandles];
 
 bool HasNoWriteBit(const char* path) {
     struct stat info;
@@ -69,35 +64,6 @@ bool IsCharacterDevice(int fd) {
 }
 
 }  // namespace
-
-bool HandleIsTerminal(int fd) {
-    if (fd < 0 || fd >= CachedHandles) return isatty(fd) == 1;
-    if (terminalKnown[fd] == 0) terminalKnown[fd] = isatty(fd) == 1 ? 1 : 2;
-    return terminalKnown[fd] == 1;
-}
-
-void ForgetHandle(int fd) {
-    if (fd >= 0 && fd < CachedHandles) terminalKnown[fd] = 0;
-}
-
-int WriteAllBytes(int fd, const char* bytes, long count, long& done) {
-    done = 0;
-    while (done < count) {
-        ssize_t n = write(fd, bytes + done, static_cast<size_t>(count - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            pollfd wait{fd, POLLOUT, 0};
-            poll(&wait, 1, -1);
-            continue;
-        }
-        return n < 0 ? errno : ENOSPC;
-    }
-    return 0;
-}
 
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
     switch (access & 7) {

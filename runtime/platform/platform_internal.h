@@ -67,7 +67,7 @@ void CloseHostDirectory(HostDirectory& dir);
 // ---- errors (platform_errors.cpp) ----
 uint16_t DosCodeFromErrno(int hostError);
 
-// ---- output (platform_files.cpp) ----
+// ---- handles (platform_handles.cpp) ----
 // Whether a handle is a terminal, remembered per handle.
 bool HandleIsTerminal(int fd);
 void ForgetHandle(int fd);
