@@ -7,8 +7,9 @@
 #
 #   bench/run.sh BUILD       BUILD holds descfind and userlist (Release)
 #
-# Fuzzing's executions per second come from `make fuzz`, which prints them
-# per target; the row here says so. Per-program details: bench/*/run.sh.
+# Fuzzing: the matcher, line reading and line writing targets run for
+# BENCH_FUZZ_SECONDS each in the fuzz build, against the numbers target; the
+# rows give executions per second. Per-program details: bench/*/run.sh.
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -99,10 +100,28 @@ row "USERLIST, $records records ($(( $(stat -c %s K-USERS.BBS) / 1000000 )) MB) 
   "$t_ours" "cat >/dev/null" "$t_peer" 2.0 "$calls"
 cd "$scratch" && rm -rf "$scratch/users"
 
+# ---- fuzzing: executions per second, against the numbers target ----------
+# The targets run in the fuzz build (clang) for BENCH_FUZZ_SECONDS each (10;
+# 0 leaves them out); the numbers target, the least work per input, is the peer.
+fuzz_seconds=${BENCH_FUZZ_SECONDS:-10}
+if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
+  bash "$root/fuzz/run.sh" "$fuzz_seconds" fuzz_numbers fuzz_matcher fuzz_line_file fuzz_line_write \
+    </dev/null >"$scratch/fuzz" 2>&1 || true
+  rate() { awk -v t="$1" '$1 == t { for (i = 1; i <= NF; i++) if ($i == "executions/s,") print $(i - 1) }' "$scratch/fuzz"; }
+  numbers=$(rate fuzz_numbers)
+  for pair in "differential matcher:fuzz_matcher:1500" "line reading:fuzz_line_file:15000" "line writing:fuzz_line_write:15000"; do
+    IFS=: read -r what target goal <<<"$pair"
+    ours=$(rate "$target")
+    rows+=("$(awk -v w="$what" -v o="${ours:-0}" -v p="${numbers:-0}" -v g="$goal" -v s="$fuzz_seconds" 'BEGIN {
+      printf "| fuzzing, %s, %d s | %d execs/s | numbers %d execs/s | %.3fx | >= %d execs/s | %s | |", w, s, o, p, (p > 0 ? o / p : 0), g, (o >= g ? "yes" : "no") }')")
+  done
+else
+  rows+=("| fuzzing, executions per second | not run (BENCH_FUZZ_SECONDS=0 or no clang++) | | | | | make fuzz prints each target's executions per second |")
+fi
+
 # ---- the table ----------------------------------------------------------------
-echo "Median of $runs alternating runs; ratio = ours / peer."
+echo "Median of $runs alternating runs; ratio = ours / peer. Fuzzing: one run of each target."
 echo
 echo "| work | ours | peer | ratio | goal | met | also |"
 echo "|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
-echo "| fuzzing, executions per second | see make fuzz | | | | | make fuzz prints each target's executions per second |"

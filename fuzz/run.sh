@@ -5,8 +5,12 @@
 # lists beside the project). Prints per target the executions run, the
 # seconds taken and the executions per second; exits non-zero when any
 # target found a fault (its input is kept in build-fuzz/findings/).
+#
+#   fuzz/run.sh [SECONDS [TARGET...]]   every target, or only those named
 set -uo pipefail
 seconds=${1:-20}
+shift $(($# > 0 ? 1 : 0))
+only=" $* "
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 lists=$root/../shared/data/filelists
@@ -24,6 +28,7 @@ passed=0
 faulted=0
 while read -r target; do
   [ -n "$target" ] || continue
+  [ "$only" = "  " ] || [[ $only == *" $target "* ]] || continue
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   seeds=()
