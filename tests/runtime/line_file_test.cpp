@@ -25,19 +25,6 @@
 
 namespace {
 
-class LineFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { TakeIoError(); }
-    void TearDown() override { TakeIoError(); }
-    ScratchDir dir;
-    std::string Name(const char* name) const { return dir.At(name); }
-    // A fresh OUT.TXT in the scratch directory, open for writing.
-    void CreateOut(LineFile& file) const {
-        BindName(file, T(Name("OUT.TXT")));
-        CreateForWriting(file);
-    }
-};
-
 std::string ReadLineText(LineFile& file, int capacity = 255) {
     char chars[255];
     uint8_t length = 0;
@@ -49,6 +36,39 @@ void OpenToRead(LineFile& file, const std::string& name) {
     file = LineFile{};
     BindName(file, T(name));
     OpenForReading(file);
+}
+
+class LineFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { TakeIoError(); }
+    void TearDown() override { TakeIoError(); }
+    ScratchDir dir;
+    std::string Name(const char* name) const { return dir.At(name); }
+    // A fresh OUT.TXT in the scratch directory, open for writing.
+    void CreateOut(LineFile& file) const {
+        BindName(file, T(Name("OUT.TXT")));
+        CreateForWriting(file);
+    }
+    // IN.TXT holding bytes, opened for reading with an area of bufferSize
+    // bytes (0: the file's own buffer) and read to its end by step, which
+    // adds the lines it takes (at most 10 in all).
+    template <typename Step>
+    std::vector<std::string> ReadThrough(LineFile& file, const std::string& bytes, uint16_t bufferSize, Step step) {
+        static char area[400];
+        dir.Write("IN.TXT", bytes);
+        OpenToRead(file, Name("IN.TXT"));
+        if (bufferSize != 0) SetBuffer(file, area, bufferSize);
+        std::vector<std::string> lines;
+        while (!AtEnd(file) && lines.size() < 10) step(lines);
+        return lines;
+    }
+};
+
+// The end of a read-through: the end test stays true, the close leaves no code.
+void ExpectEndedClean(LineFile& file, const char* what) {
+    EXPECT_TRUE(AtEnd(file)) << what;
+    CloseLineFile(file);
+    EXPECT_EQ(TakeIoError(), 0) << what;
 }
 
 struct ReadCase {
@@ -76,16 +96,11 @@ const ReadCase readCases[] = {
 
 TEST_F(LineFileTest, ReadsLinesAsWritten) {
     for (const auto& c : readCases) {
-        dir.Write("IN.TXT", c.bytes);
         LineFile file;
-        OpenToRead(file, Name("IN.TXT"));
-        std::vector<std::string> lines;
-        while (!AtEnd(file) && lines.size() < 10) lines.push_back(ReadLineText(file));
+        auto lines = ReadThrough(file, c.bytes, 0, [&](auto& taken) { taken.push_back(ReadLineText(file)); });
         EXPECT_EQ(lines, c.lines) << c.what;
         EXPECT_EQ(ReadLineText(file), "") << c.what;
-        EXPECT_TRUE(AtEnd(file)) << c.what;
-        CloseLineFile(file);
-        EXPECT_EQ(TakeIoError(), 0) << c.what;
+        ExpectEndedClean(file, c.what);
     }
 }
 
@@ -122,25 +137,18 @@ TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
          {"+" + std::string(255, 'y'), "+z"}},
         {"last line without its end", "ab\r\ncd", 32, {"+ab", "-cd"}},
     };
-    static char area[400];
     for (const auto& c : cases) {
-        dir.Write("IN.TXT", c.bytes);
         LineFile file;
-        OpenToRead(file, Name("IN.TXT"));
-        SetBuffer(file, area, c.bufferSize);
-        std::vector<std::string> lines;
-        while (!AtEnd(file) && lines.size() < 10) {
+        auto lines = ReadThrough(file, c.bytes, c.bufferSize, [&](auto& taken) {
             Text line{};
             if (ReadLineInPlace(file, line, 255)) {
-                lines.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+                taken.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
             } else {
-                lines.push_back("-" + ReadLineText(file));
+                taken.push_back("-" + ReadLineText(file));
             }
-        }
+        });
         EXPECT_EQ(lines, c.lines) << c.what;
-        EXPECT_TRUE(AtEnd(file)) << c.what;
-        CloseLineFile(file);
-        EXPECT_EQ(TakeIoError(), 0) << c.what;
+        ExpectEndedClean(file, c.what);
     }
 }
 
@@ -172,27 +180,20 @@ TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
          {"+" + std::string(255, 'y'), "+z"}},
         {"last line without its end", "ab\r\ncd", 32, 10, {"+ab", "-cd"}},
     };
-    static char area[400];
     for (const auto& c : cases) {
-        dir.Write("IN.TXT", c.bytes);
         LineFile file;
-        OpenToRead(file, Name("IN.TXT"));
-        SetBuffer(file, area, c.bufferSize);
-        std::vector<std::string> lines;
         int left = c.maxLines;
-        while (!AtEnd(file) && lines.size() < 10) {
+        auto lines = ReadThrough(file, c.bytes, c.bufferSize, [&](auto& taken) {
             int passed = PassLinesInPlace(file, left, 255, [&](Text line) {
                 if (line.length > 0 && line.data[0] == '!') return false;
-                lines.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+                taken.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
                 return true;
             });
             left -= passed;
-            if (passed == 0 && !AtEnd(file)) lines.push_back("-" + ReadLineText(file));
-        }
+            if (passed == 0 && !AtEnd(file)) taken.push_back("-" + ReadLineText(file));
+        });
         EXPECT_EQ(lines, c.lines) << c.what;
-        EXPECT_TRUE(AtEnd(file)) << c.what;
-        CloseLineFile(file);
-        EXPECT_EQ(TakeIoError(), 0) << c.what;
+        ExpectEndedClean(file, c.what);
     }
 }
 
