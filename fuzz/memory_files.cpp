@@ -116,6 +116,12 @@ NotCovered uint16_t DosCreate(Text name, int32_t& handle) {
     return OpenOn(file, AccessReadWrite, handle);
 }
 
+NotCovered uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
+    if (Find(name.data, static_cast<size_t>(name.length)) != nullptr) return ErrorFileExists;
+    (void)access;  // one program at a time: the sharing mode asks for nothing here
+    return DosCreate(name, handle);
+}
+
 NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
     delivered = 0;
     if (IsStandard(handle)) return 0;

@@ -19,6 +19,7 @@ enum DosErrorCode : uint16_t {
     ErrorInvalidAccessCode = 12,
     ErrorNotSameDevice = 17,
     ErrorNoMoreFiles = 18,       // the directory search has no entry left
+    ErrorFileExists = 80,        // a create of a new file whose name exists
     ErrorBrokenPipe = 109,
 
     // ---- critical errors: 150 plus DOS's critical-error number ----

@@ -77,7 +77,9 @@ void StopAtDivideFault(const void* faultAddress) {
 }
 
 void StopWithError(uint8_t number, uint32_t place) {
-    // Failures on the way out change nothing.
+    // Failures on the way out change nothing, not even what the line on
+    // standard error names.
+    HoldFailureNote();
     if (stopClosing != nullptr) stopClosing();
     RestorePlatform();
     char report[40];
@@ -86,5 +88,8 @@ void StopWithError(uint8_t number, uint32_t place) {
     report[n++] = '\n';
     uint16_t taken = 0;
     DosWrite(1, report, static_cast<uint16_t>(n), taken);
+    // The report may have gone to the standard output that failed: the line
+    // on standard error is then all the user sees.
+    ReportFailure(number);
     HostExit(number);
 }

@@ -26,8 +26,8 @@ uint16_t TakeIoError();
 uint32_t PlaceOf(const void* address);
 
 // The error stop: runs the registered closing work (failures ignored),
-// restores the host state, writes the report and ends the process with the
-// number as exit code. Does not return.
+// restores the host state, writes the report, names the failure on standard
+// error and ends the process with the number as exit code. Does not return.
 [[noreturn]] void StopWithError(uint8_t number, uint32_t place);
 
 // The closing work of the error stop, registered at program start by the

@@ -52,6 +52,15 @@ bool IsOpen(const LineFile& file) {
     return file.state == FileState::OpenForReading || file.state == FileState::OpenForWriting;
 }
 
+// The first line end among the text's bytes; looked at per fill only until
+// one is seen, so it costs nothing on the lines after.
+LineEnds LineEndsOf(const char* bytes, uint16_t count) {
+    const void* cr = std::memchr(bytes, CarriageReturn, count);
+    size_t beforeCr = cr == nullptr ? count : static_cast<size_t>(static_cast<const char*>(cr) - bytes);
+    if (std::memchr(bytes, LineFeed, beforeCr) != nullptr) return LineEnds::LineFeedAlone;
+    return cr != nullptr ? LineEnds::CarriageReturn : LineEnds::NoneYet;
+}
+
 // The reading transfer: refills the buffer; a failed read is the end of the file.
 void FillBuffer(LineFile& file) {
     uint16_t delivered = 0;
@@ -63,6 +72,7 @@ void FillBuffer(LineFile& file) {
     file.position = 0;
     file.end = delivered;
     file.textEnd = TextEndOf(BufferOf(file), delivered);
+    if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 
 // Named disk files keep whole lines: the bytes DOS took after the last line
@@ -240,6 +250,7 @@ bool PrepareOpen(LineFile& file) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+    file.lineEnds = LineEnds::NoneYet;
     return true;
 }
 
@@ -300,16 +311,25 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     Register(file);
 }
 
-enum class OpenMode : uint8_t { Reading, Creating, Appending };
+enum class OpenMode : uint8_t { Reading, Creating, Appending, CreatingNew };
+
+uint16_t HostOpen(const LineFile& file, OpenMode mode, int32_t& handle) {
+    uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
+    switch (mode) {
+        case OpenMode::Reading: return DosOpen(NameOf(file), AccessReadOnly, handle);
+        case OpenMode::Creating: return DosCreate(NameOf(file), handle);
+        case OpenMode::Appending: return DosOpen(NameOf(file), AccessReadWrite | share, handle);
+        case OpenMode::CreatingNew: return DosCreateNew(NameOf(file), AccessReadWrite | share, handle);
+    }
+    return ErrorInvalidFunction;
+}
 
 // The handle for the open: the standard one for the empty name, otherwise
 // the host's. False, with the code pending, when the host refuses.
 bool OpenHandle(const LineFile& file, OpenMode mode, int32_t& handle) {
     handle = mode == OpenMode::Reading ? StandardInputHandle : StandardOutputHandle;
     if (file.nameLength == 0) return true;
-    uint16_t code = mode == OpenMode::Creating
-                        ? DosCreate(NameOf(file), handle)
-                        : DosOpen(NameOf(file), mode == OpenMode::Reading ? AccessReadOnly : AccessReadWrite, handle);
+    uint16_t code = HostOpen(file, mode, handle);
     if (code != 0) SetIoError(code);
     return code == 0;
 }
@@ -320,7 +340,7 @@ void Open(LineFile& file, OpenMode mode) {
     if (mode == OpenMode::Reading) {
         StartReading(file, handle);
     } else {
-        StartWriting(file, handle, mode == OpenMode::Appending);
+        StartWriting(file, handle, mode == OpenMode::Appending || mode == OpenMode::CreatingNew);
     }
 }
 
@@ -335,6 +355,7 @@ void BindName(LineFile& file, Text name) {
     file.nameLength = static_cast<uint8_t>(n);
     file.state = FileState::Closed;
     file.kind = OutputKind::None;
+    file.lockWhileOpen = false;
     file.handle = 0;
     file.buffer = nullptr;
     file.bufferSize = LineFileOwnBufferSize;
@@ -358,6 +379,10 @@ void OpenForReading(LineFile& file) { Open(file, OpenMode::Reading); }
 void CreateForWriting(LineFile& file) { Open(file, OpenMode::Creating); }
 
 void OpenForAppending(LineFile& file) { Open(file, OpenMode::Appending); }
+
+void CreateNewForWriting(LineFile& file) { Open(file, OpenMode::CreatingNew); }
+
+void LockWhileOpen(LineFile& file) { file.lockWhileOpen = true; }
 
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     length = 0;

@@ -27,6 +27,10 @@ enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWri
 // closes and opens until the next BindName.
 enum class OutputKind : uint8_t { None = 0, DiskFile, CharacterDevice, Screen };
 
+// What the text read so far shows of its line ends: a CR, or an LF before
+// any CR (a file from a Linux editor, which reads as one long line).
+enum class LineEnds : uint8_t { NoneYet = 0, CarriageReturn, LineFeedAlone };
+
 constexpr int LineFileNameCapacity = 79;
 constexpr int LineFileOwnBufferSize = 128;
 
@@ -45,6 +49,8 @@ struct LineFile {
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
     bool textAsGlyphs;    // writing to a terminal (not the screen driver): every byte of
                           // the text is its glyph; only the line ends EndLine writes act
+    bool lockWhileOpen;   // opens for writing hold the file's lock until the close
+    LineEnds lineEnds;    // reading: the first line end the fills have shown
 };
 
 // The two standard files: standard input on handle 0, standard output on 1.
@@ -61,6 +67,16 @@ void SetBuffer(LineFile& file, void* area, uint16_t size);
 void OpenForReading(LineFile& file);
 void CreateForWriting(LineFile& file);
 void OpenForAppending(LineFile& file);
+// Creates the file only when it does not exist yet (80 when it does), and
+// writes from its end: another program with the lock may have written first.
+void CreateNewForWriting(LineFile& file);
+// From the next open for writing on (until the next BindName), the file is
+// locked against the same program run again: an open waits for the other
+// run's close, so the text each run writes stays in one piece.
+void LockWhileOpen(LineFile& file);
+// Whether the text read so far had an LF before any CR: lines that end in
+// LF alone, which DOS text does not end there.
+inline bool LinesEndInLineFeedAlone(const LineFile& file) { return file.lineEnds == LineEnds::LineFeedAlone; }
 
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 template <int N>

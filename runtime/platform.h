@@ -88,6 +88,12 @@ WorkString Arg(int n);
 
 constexpr uint8_t AccessReadOnly = 0;
 constexpr uint8_t AccessReadWrite = 2;
+// Sharing mode, added to an access code: others may not write while the file
+// is open. On the host an advisory lock on the whole file, held until the
+// close: a second opener with this mode waits for it (saying so on standard
+// error); a break or end signal still ends a waiting screen program. A file
+// system without locks waits for nothing.
+constexpr uint8_t ShareDenyWrite = 0x20;
 
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
@@ -96,6 +102,9 @@ enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle);
 // Creates a new empty file or empties an existing one, for reading and writing.
 uint16_t DosCreate(Text name, int32_t& handle);
+// Creates a file that does not exist yet, for reading and writing, with the
+// sharing mode of access; 80 when the name exists already.
+uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle);
 // Reads up to count bytes; delivered 0 is the end of the file.
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
@@ -198,7 +207,43 @@ void SwapVectors();
 constexpr int ChildTailMax = 126;
 // Runs the program at path (cut to 79 characters, translated) with the
 // command tail (cut to ChildTailMax) split at blanks as its arguments, and
-// waits for it.
-// Sets DosError: 0, 2 no such program, 5 not allowed, 11 not a program, 8 no
-// process. The child's own exit code is not kept.
+// waits for it. A path without a directory part names a program in the
+// working directory, or when there is none there, the first on PATH.
+// Sets DosError: 0, 2 no such program, 3 no such directory, 5 not allowed,
+// 11 not a program, 8 no process. The child's own exit code is not kept.
 void RunChild(Text path, Text commandTail);
+// Finds the program at path as RunChild will, without starting it, and sets
+// DosError as RunChild would for a program that is missing, on a missing
+// path, or no executable file (2, 3, 5); 0 otherwise. Whether the file
+// really is a program (11) shows only when it is started.
+void FindChild(Text path);
+
+// ---- diagnostics on standard error ----------------------------------------------
+
+// Standard output, files and exit codes are the programs' own; standard
+// error is the host's, where every failure a program reports in its own way
+// gets one line too: "<program>: <object>: <reason> (error N)". The object
+// is the host path that was tried (or "standard input", "standard output"),
+// the reason the host's words for the error. A service that fails notes
+// both; ReportFailure writes the line for the code the program met.
+void ReportFailure(uint16_t code);
+// Notes a failure found above the host (a file that ends in half a record):
+// its object and words, for the ReportFailure of the same code.
+void NoteFailure(Text object, Text words, uint16_t code);
+// Keeps the note as it is until the end: the way out of an error stop may
+// fail again, and must not replace what the report is about.
+void HoldFailureNote();
+// A line in the program's own words (a hint, a warning):
+// "<program>: <object>: <words><after>", or "<program>: <words><after>" for
+// an empty object.
+void ReportNote(Text object, Text words, Text after = Text{"", 0});
+// The host path an open handle was opened under, for such a line; valid
+// while the handle is open.
+Text HostNameOf(int32_t handle);
+
+// "--help" or "--version" as the only argument: the synopsis, or
+// "<name> (Kelvane utilities) <version>", on standard output as Linux text,
+// and the end with exit code 0 (a failed write: its line on standard error
+// and its error code). Returns for every other command line. Called first
+// in main, before the program starts.
+void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* synopsis);

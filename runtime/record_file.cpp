@@ -17,6 +17,12 @@ bool Failed(uint16_t code) {
     return code != 0;
 }
 
+// A read that delivered less than a whole record: the file ends in a part.
+void ShortRecord(const RecordFile& file) {
+    SetIoError(ErrorShortRecord);
+    NoteFailure(Text{file.name, file.nameLength}, Lit("ends in a partial record"), ErrorShortRecord);
+}
+
 }  // namespace
 
 void BindName(RecordFile& file, Text name) {
@@ -88,7 +94,7 @@ void ReadRecordDirect(RecordFile& file, void* record) {
     uint16_t delivered = 0;
     if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
     file.hostPosition += delivered;
-    if (delivered < file.recordSize) SetIoError(ErrorShortRecord);
+    if (delivered < file.recordSize) ShortRecord(file);
 }
 
 }  // namespace
@@ -107,7 +113,7 @@ void ReadRecord(RecordFile& file, void* record) {
     uint16_t count = ready < file.recordSize ? ready : file.recordSize;
     std::memcpy(record, file.block + file.taken, count);
     file.taken = static_cast<uint16_t>(file.taken + count);
-    if (count < file.recordSize) SetIoError(ErrorShortRecord);
+    if (count < file.recordSize) ShortRecord(file);
 }
 
 void CloseRecordFile(RecordFile& file) {

@@ -1,7 +1,6 @@
 // Program arguments: argument 0 as the program's absolute path (as started,
 // links not resolved, ".EXE" added without an extension) and the DOS command
 // tail split at codes 0-32. A tail DOS could not have passed is refused.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,33 +24,6 @@ void AppendPath(int& length, const char* text, int count) {
     std::memcpy(programPath + length, text, static_cast<size_t>(count));
     length += count;
     programPath[length] = '\0';
-}
-
-bool IsProgramFile(const char* path) {
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && access(path, X_OK) == 0;
-}
-
-// A name without a slash: the first PATH directory that holds it as a program.
-bool FindOnPath(const char* name) {
-    const char* search = std::getenv("PATH");
-    if (search == nullptr) return false;
-    while (true) {
-        const char* end = std::strchr(search, ':');
-        int dirLength = end ? static_cast<int>(end - search) : static_cast<int>(std::strlen(search));
-        int length = 0;
-        programPath[0] = '\0';
-        if (dirLength == 0) {
-            if (getcwd(programPath, HostPathMax) != nullptr) length = static_cast<int>(std::strlen(programPath));
-        } else {
-            AppendPath(length, search, dirLength);
-        }
-        AppendPath(length, "/", 1);
-        AppendPath(length, name, static_cast<int>(std::strlen(name)));
-        if (programPath[0] == '/' && IsProgramFile(programPath)) return true;
-        if (end == nullptr) return false;
-        search = end + 1;
-    }
 }
 
 // A relative name: taken from the working directory at start, with its
@@ -79,10 +51,13 @@ void AddExtensionWhenMissing() {
 void RecordProgramPath(const char* name) {
     programPath[0] = '\0';
     if (name == nullptr || name[0] == '\0') return;
+    // A name alone is the program PATH gives, as the shell started it.
+    static char found[HostPathMax];
+    if (std::strchr(name, '/') == nullptr && FindOnPath(name, found)) name = found;
     if (name[0] == '/') {
         int length = 0;
         AppendPath(length, name, static_cast<int>(std::strlen(name)));
-    } else if (std::strchr(name, '/') != nullptr || !FindOnPath(name)) {
+    } else {
         FromWorkingDirectory(name);
     }
     AddExtensionWhenMissing();
@@ -108,11 +83,15 @@ bool Separates(char c) { return static_cast<uint8_t>(c) <= 32; }
 
 }  // namespace
 
-void RecordArguments(int argc, char** argv) {
+void RecordProgramName(int argc, char** argv) {
     if (argc > 0 && argv[0] != nullptr) {
         const char* slash = std::strrchr(argv[0], '/');
         programName = slash != nullptr ? slash + 1 : argv[0];
     }
+}
+
+void RecordArguments(int argc, char** argv) {
+    RecordProgramName(argc, argv);
     // A cut tail would be a different command line: never used.
     if (JoinedLength(argc, argv) > TailMax) RefuseCommandLine(Lit("command line"), TailMax);
     RecordProgramPath(argc > 0 ? argv[0] : nullptr);

@@ -1,6 +1,7 @@
 // Running a child program and the swap of console and break handling
 // around it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,42 @@ void WaitForChild(pid_t child) {
     }
 }
 
+bool HasDirectoryPart(Text path) {
+    for (int i = 0; i < path.length; ++i)
+        if (path.data[i] == '/' || path.data[i] == '\\' || path.data[i] == ':') return true;
+    return false;
+}
+
+// The host path of the program RunChild starts: 0 or the DOS code, noted.
+uint16_t ResolveChild(Text path, char* hostPath) {
+    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
+    uint16_t code = TranslateName(cut, true, hostPath);
+    if (code != 0) return code;
+    // A name without a directory part that is not in the working directory:
+    // the first program of that name on PATH, as a shell finds a command.
+    static char found[HostPathMax];
+    struct stat info;
+    if (!HasDirectoryPart(cut) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
+        std::strcpy(hostPath, found);
+    }
+    return 0;
+}
+
+// The reason execv would give, as far as it shows without starting it.
+uint16_t CheckProgramFile(const char* hostPath) {
+    struct stat info;
+    int failure = 0;
+    if (stat(hostPath, &info) != 0) {
+        failure = errno;
+    } else if (!S_ISREG(info.st_mode) || access(hostPath, X_OK) != 0) {
+        failure = EACCES;
+    }
+    if (failure == 0) return 0;
+    uint16_t code = ExecFailureCode(failure);
+    NoteHostFailure(hostPath[0] != '\0' ? hostPath : "\"\"", failure, code);
+    return code;
+}
+
 }  // namespace
 
 void SwapVectors() {
@@ -95,27 +132,35 @@ void SwapVectors() {
     }
 }
 
+void FindChild(Text path) {
+    static char hostPath[HostPathMax];
+    DosError = ResolveChild(path, hostPath);
+    if (DosError == 0) DosError = CheckProgramFile(hostPath);
+}
+
 void RunChild(Text path, Text commandTail) {
     FlushScreen();
     // Static: fixed storage outside the stack, as everywhere in the platform.
     static char hostPath[HostPathMax];
     static char tail[ChildTailMax + 1];       // the cut tail and its NUL
     static char* argv[ChildArgumentSlots];
-    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
-    DosError = TranslateName(cut, true, hostPath);
+    DosError = ResolveChild(path, hostPath);
     if (DosError != 0) return;
     SplitTail(commandTail, tail, argv, hostPath);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         DosError = ErrorTooManyOpenFiles;
+        NoteHostFailure(hostPath, errno, DosError);
         return;
     }
     pid_t child = fork();
     if (child == 0) StartInChild(hostPath, argv, report[1]);
+    int forkFailure = errno;
     close(report[1]);
     if (child < 0) {
         close(report[0]);
         DosError = ErrorNotEnoughMemory;
+        NoteHostFailure(hostPath, forkFailure, DosError);
         return;
     }
     int failure = 0;
@@ -124,5 +169,6 @@ void RunChild(Text path, Text commandTail) {
     }
     close(report[0]);
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
+    if (DosError != 0) NoteHostFailure(hostPath, failure, DosError);
     WaitForChild(child);
 }

@@ -1,5 +1,6 @@
 // DOS file handle services on host file descriptors.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,33 +30,60 @@ int AboveStandardHandles(int fd) {
     return moved;
 }
 
-uint16_t OpenTranslated(Text name, int flags, bool writing, int32_t& handle) {
+// The sharing mode "deny write": an advisory lock on the whole file until
+// the close. A file system without locks waits for nothing.
+void LockWhole(int fd, const char* path) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
+    WriteDiagnostic(path, "another run is writing it; waiting");
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        TakePendingSignals();  // a break or end signal ends the wait and the program
+    }
+}
+
+// A failed open: its code, with the path and the host's reason noted.
+uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
+    uint16_t code = hostError == EEXIST ? uint16_t{ErrorFileExists} : DosCodeFromErrno(hostError);
+    NoteHostFailure(path, hostError, code, words);
+    return code;
+}
+
+uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
     static char path[HostPathMax];  // static: a host path stays off the stack
     uint16_t code = TranslateName(name, true, path);
     if (code != 0) return code;
-    if (writing && HasNoWriteBit(path)) return ErrorAccessDenied;  // the read-only attribute, even for root
+    bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, "read-only: no write permission");  // even for root
     int fd = open(path, flags | O_CLOEXEC, 0666);
-    if (fd < 0) return DosCodeFromErrno(errno);
+    if (fd < 0) return Refused(path, errno);
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
-        return ErrorAccessDenied;  // a directory is not a file
+        return Refused(path, EISDIR);  // a directory is not a file
     }
     fd = AboveStandardHandles(fd);
-    if (fd < 0) return DosCodeFromErrno(errno);
+    if (fd < 0) return Refused(path, errno);
     ForgetHandle(fd);
+    NameHandle(fd, path);
+    if ((access & ShareDenyWrite) != 0) LockWhole(fd, path);
     handle = fd;
     return 0;
+}
+
+// A failed call on an open handle: its code, with the handle's name noted.
+uint16_t Failed(int fd, int hostError) {
+    uint16_t code = DosCodeFromErrno(hostError);
+    NoteHandleFailure(fd, hostError, code);
+    return code;
 }
 
 // Count 0: the file ends at the file pointer (devices and pipes: nothing).
 uint16_t CutAtFilePointer(int fd) {
     off_t position = lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return errno == ESPIPE ? 0 : DosCodeFromErrno(errno);
+    if (position < 0) return errno == ESPIPE ? 0 : Failed(fd, errno);
     struct stat info;
-    if (fstat(fd, &info) != 0) return DosCodeFromErrno(errno);
+    if (fstat(fd, &info) != 0) return Failed(fd, errno);
     if (!S_ISREG(info.st_mode)) return 0;
-    return ftruncate(fd, position) == 0 ? 0 : DosCodeFromErrno(errno);
+    return ftruncate(fd, position) == 0 ? 0 : Failed(fd, errno);
 }
 
 bool IsCharacterDevice(int fd) {
@@ -67,15 +95,19 @@ bool IsCharacterDevice(int fd) {
 
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
     switch (access & 7) {
-        case 0: return OpenTranslated(name, O_RDONLY, false, handle);
-        case 1: return OpenTranslated(name, O_WRONLY, true, handle);
-        case 2: return OpenTranslated(name, O_RDWR, true, handle);
+        case 0: return OpenTranslated(name, O_RDONLY, access, handle);
+        case 1: return OpenTranslated(name, O_WRONLY, access, handle);
+        case 2: return OpenTranslated(name, O_RDWR, access, handle);
         default: return ErrorInvalidAccessCode;
     }
 }
 
 uint16_t DosCreate(Text name, int32_t& handle) {
-    return OpenTranslated(name, O_RDWR | O_CREAT | O_TRUNC, true, handle);
+    return OpenTranslated(name, O_RDWR | O_CREAT | O_TRUNC, AccessReadWrite, handle);
+}
+
+uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
+    return OpenTranslated(name, O_RDWR | O_CREAT | O_EXCL, access, handle);
 }
 
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
@@ -91,7 +123,7 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
             delivered = static_cast<uint16_t>(n);
             return 0;
         }
-        if (errno != EINTR) return DosCodeFromErrno(errno);
+        if (errno != EINTR) return Failed(handle, errno);
         TakePendingSignals();  // a break that interrupted the wait
     }
 }
@@ -110,8 +142,11 @@ uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t
     if (failure == 0) return 0;
     // A disk file that cannot grow (full disk, quota, file size limit): a short count.
     bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG;
-    if (full && !IsCharacterDevice(handle)) return 0;
-    return DosCodeFromErrno(failure);
+    if (full && !IsCharacterDevice(handle)) {
+        NoteHandleFailure(handle, failure, ErrorDiskFull);  // the runtime's short write
+        return 0;
+    }
+    return Failed(handle, failure);
 }
 
 }  // namespace
@@ -133,7 +168,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     // DOS file pointers are unsigned: a negative offset from the start is far out.
     off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
     off_t result = lseek(handle, distance, whence);
-    if (result < 0) return errno == ESPIPE ? 0 : DosCodeFromErrno(errno);  // devices stay at 0
+    if (result < 0) return errno == ESPIPE ? 0 : Failed(handle, errno);  // devices stay at 0
     position = static_cast<uint32_t>(result);
     return 0;
 }
@@ -141,7 +176,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
 uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     size = 0;
     struct stat info;
-    if (fstat(handle, &info) != 0) return DosCodeFromErrno(errno);
+    if (fstat(handle, &info) != 0) return Failed(handle, errno);
     if (!S_ISREG(info.st_mode)) return 0;  // devices and pipes have no size, as at a seek
     size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
     return 0;
@@ -149,15 +184,15 @@ uint16_t DosFileSize(int32_t handle, uint32_t& size) {
 
 uint16_t DosClose(int32_t handle) {
     if (handle >= 0 && handle < FirstFileHandle) return 0;
+    uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : Failed(handle, errno);
     ForgetHandle(handle);
-    if (close(handle) == 0 || errno == EINTR) return 0;
-    return DosCodeFromErrno(errno);
+    return code;
 }
 
 uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
     info = 0;
     struct stat status;
-    if (fstat(handle, &status) != 0) return DosCodeFromErrno(errno);
+    if (fstat(handle, &status) != 0) return Failed(handle, errno);
     if (S_ISCHR(status.st_mode)) info = DeviceInfoCharacterDevice;
     return 0;
 }

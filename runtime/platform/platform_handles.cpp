@@ -1,11 +1,13 @@
 // What the host knows of a handle, for everything the platform writes:
-// whether it is a terminal (asked once per handle) and writing all of a
-// block to it. Apart from the file services so that another file service
+// whether it is a terminal (asked once per handle), the path it was opened
+// under (for the line that names a failure) and writing all of a block to it. Apart from the file services so that another file service
 // (the fuzz build's files in memory) can take their place.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform_internal.h"
 
@@ -14,6 +16,22 @@ namespace {
 // Per handle: 0 not known yet, 1 a terminal, 2 not a terminal.
 constexpr int CachedHandles = 256;
 uint8_t terminalKnown[CachedHandles];
+
+// The programs hold few files open at once: a handle without a slot here is
+// named by its number.
+constexpr int NamedHandleCount = 8;
+struct NamedHandle {
+    int fd;  // -1: free
+    char path[HostPathMax];
+};
+NamedHandle namedHandles[NamedHandleCount] = {{-1, ""}, {-1, ""}, {-1, ""}, {-1, ""},
+                                        {-1, ""}, {-1, ""}, {-1, ""}, {-1, ""}};
+
+NamedHandle* NameSlot(int fd) {
+    for (NamedHandle& slot : namedHandles)
+        if (slot.fd == fd) return &slot;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -25,6 +43,24 @@ bool HandleIsTerminal(int fd) {
 
 void ForgetHandle(int fd) {
     if (fd >= 0 && fd < CachedHandles) terminalKnown[fd] = 0;
+    if (NamedHandle* slot = NameSlot(fd)) slot->fd = -1;
+}
+
+void NameHandle(int fd, const char* path) {
+    NamedHandle* slot = NameSlot(fd);
+    if (slot == nullptr) slot = NameSlot(-1);
+    if (slot == nullptr || fd < 0) return;
+    slot->fd = fd;
+    std::snprintf(slot->path, sizeof slot->path, "%s", path);
+}
+
+const char* HandleName(int fd) {
+    static const char* const standardNames[] = {"standard input", "standard output", "standard error"};
+    if (fd >= 0 && fd <= 2) return standardNames[fd];
+    if (const NamedHandle* slot = NameSlot(fd)) return slot->path;
+    static char number[24];
+    std::snprintf(number, sizeof number, "handle %d", fd);
+    return number;
 }
 
 int WriteAllBytes(int fd, const char* bytes, long count, long& done) {

@@ -41,6 +41,15 @@ void RestoreStartSignals();
 // ---- arguments (platform_args.cpp) ----
 // Argument 0 as given, without its directory ("" before the start).
 const char* ProgramName();
+// Records that name alone (the rest of the arguments: at the start).
+void RecordProgramName(int argc, char** argv);
+
+// ---- program files (platform_path_search.cpp) ----
+// A regular file that may be run.
+bool IsProgramFile(const char* path);
+// The first directory on PATH (an empty entry: the working directory) that
+// holds name as a program file, its path in out (HostPathMax bytes).
+bool FindOnPath(const char* name, char* out);
 
 // ---- names (platform_names.cpp) ----
 // Translates a DOS name into a host path in out (HostPathMax bytes). When
@@ -67,10 +76,24 @@ void CloseHostDirectory(HostDirectory& dir);
 // ---- errors (platform_errors.cpp) ----
 uint16_t DosCodeFromErrno(int hostError);
 
+// ---- diagnostics (platform_diagnostics.cpp) ----
+// Notes a failed service for ReportFailure: the object (a host path, or a
+// handle's name), the host error (errno; 0 for none) and the DOS code the
+// service answers with; words replace the host's own when given.
+void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words = nullptr);
+void NoteHandleFailure(int fd, int hostError, uint16_t code);
+// Writes "<program>: <object>: <words>" and a line end on standard error.
+void WriteDiagnostic(const char* object, const char* words);
+
 // ---- handles (platform_handles.cpp) ----
 // Whether a handle is a terminal, remembered per handle.
 bool HandleIsTerminal(int fd);
+// Forgets what is known of a handle (its kind and its name).
 void ForgetHandle(int fd);
+// The host path a handle was opened under, kept for its failures later;
+// "standard input", "standard output" and "standard error" for 0 to 2.
+void NameHandle(int fd, const char* path);
+const char* HandleName(int fd);
 // Writes all bytes, retrying partial writes and interruptions; returns 0 or
 // the host errno, and the bytes written in done.
 int WriteAllBytes(int fd, const char* bytes, long count, long& done);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,23 @@ bool SameIgnoringCase(const char* a, const char* b, int length) {
     return b[length] == '\0';
 }
 
+// A path that cannot be, noted for the line that names the failure.
+uint16_t PathNotFound(const char* object, int hostError) {
+    NoteHostFailure(object, hostError, ErrorPathNotFound);
+    return ErrorPathNotFound;
+}
+
+uint16_t DriveNotFound(Text dosName, char letter) {
+    char words[64];
+    if (letter >= 'A' && letter <= 'Z') {
+        std::snprintf(words, sizeof words, "drive %c: has no DOSDRIVE_%c variable", letter, letter);
+    } else {
+        std::snprintf(words, sizeof words, "no such drive");
+    }
+    NoteFailure(dosName, Lit(words), ErrorPathNotFound);
+    return ErrorPathNotFound;
+}
+
 // Copies the name into out: "\" to "/", cut at a NUL byte, the drive
 // replaced by its directory. Returns 0 or 3.
 uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
@@ -29,20 +47,23 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
     int used = 0;
     if (length >= 2 && name[1] == ':') {
         char letter = UpperChar(name[0]);
-        if (letter < 'A' || letter > 'Z') return ErrorPathNotFound;
+        if (letter < 'A' || letter > 'Z') return DriveNotFound(Text{name, length}, letter);
         char variable[] = "DOSDRIVE_X";
         variable[9] = letter;
         const char* directory = std::getenv(variable);
-        if (directory == nullptr || directory[0] == '\0') return ErrorPathNotFound;
+        if (directory == nullptr || directory[0] == '\0') return DriveNotFound(Text{name, length}, letter);
         used = static_cast<int>(std::strlen(directory));
-        if (used >= HostPathMax - 2) return ErrorPathNotFound;
+        if (used >= HostPathMax - 2) return PathNotFound(directory, ENAMETOOLONG);
         std::memcpy(out, directory, static_cast<size_t>(used));
         name += 2;
         length -= 2;
         bool rooted = length > 0 && (name[0] == '\\' || name[0] == '/');
         if (!rooted && length > 0 && out[used - 1] != '/') out[used++] = '/';
     }
-    if (used + length >= HostPathMax) return ErrorPathNotFound;
+    if (used + length >= HostPathMax) {
+        out[used] = '\0';
+        return PathNotFound(out, ENAMETOOLONG);
+    }
     for (int i = 0; i < length; ++i) out[used++] = name[i] == '\\' ? '/' : name[i];
     out[used] = '\0';
     return 0;
@@ -94,9 +115,9 @@ uint16_t ResolveComponents(char* out, int stop) {
         int failure = errno;
         out[end] = keep;
         if (result != 0) {
-            if (failure == ENOTDIR) return ErrorPathNotFound;
+            if (failure == ENOTDIR) return PathNotFound(out, ENOTDIR);
             if (failure != ENOENT) return 0;  // the host reports it when the name is used
-            if (!FindCaseMatch(out, start, end)) return OnlySlashesFrom(out, end) ? 0 : 3;
+            if (!FindCaseMatch(out, start, end)) return OnlySlashesFrom(out, end) ? 0 : PathNotFound(out, ENOENT);
         }
         start = end;
     }

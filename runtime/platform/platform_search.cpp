@@ -37,8 +37,10 @@ constexpr uint32_t TableSize = 65536;
 Found table[TableSize];
 uint32_t foundCount = 0;
 
-// The searched directory as the host names it, for the details asked later.
+// The searched directory as the host names it, for the details asked later,
+// and the whole pattern, which a search that finds nothing names.
 char searchDirectory[HostPathMax];
+char searchPattern[HostPathMax];
 SearchDetail searchDetail;
 
 bool Before(const Found& a, const Found& b) {
@@ -153,7 +155,11 @@ bool KindOf(int dirFd, const char* host, uint8_t hostType, uint8_t mask, uint8_t
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
     static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
-    if (!OpenHostDirectory(directory, dir)) return errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
+    if (!OpenHostDirectory(directory, dir)) {
+        uint16_t code = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
+        NoteHostFailure(directory, errno, code);
+        return code;
+    }
     std::strcpy(searchDirectory, directory);
     Found entry;
     while (const char* host = NextHostName(dir)) {
@@ -192,6 +198,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
     Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
     DosError = TranslateName(cut, false, path);
     if (DosError != 0) return;
+    std::strcpy(searchPattern, path);
     char* slash = std::strrchr(path, '/');
     char fields[11];
     Fields(slash ? slash + 1 : path, fields);
@@ -209,6 +216,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
 void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
         DosError = ErrorNoMoreFiles;
+        NoteHostFailure(searchPattern, ENOENT, ErrorNoMoreFiles);
         return;
     }
     const Found& entry = table[rec.next++];

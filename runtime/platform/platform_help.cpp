@@ -1,0 +1,40 @@
+// The two questions every Linux program answers, asked as the only
+// argument: "--help" (the synopsis) and "--version". The answer is Linux
+// text on standard output, before the program shows or opens anything.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform_internal.h"
+
+#ifndef KV_VERSION
+#define KV_VERSION "1.20"
+#endif
+
+namespace {
+
+// Writes the text; a failed write names itself on standard error and its
+// DOS code is the exit code, as for any failed write of standard output.
+[[noreturn]] void AnswerWith(const char* text) {
+    long written = 0;
+    int failure = WriteAllBytes(STDOUT_FILENO, text, static_cast<long>(std::strlen(text)), written);
+    if (failure == 0) HostExit(0);
+    uint16_t code = DosCodeFromErrno(failure);
+    NoteHandleFailure(STDOUT_FILENO, failure, code);
+    ReportFailure(code);
+    HostExit(static_cast<uint8_t>(code));
+}
+
+}  // namespace
+
+void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* synopsis) {
+    if (argc != 2 || argv[1] == nullptr) return;
+    bool help = std::strcmp(argv[1], "--help") == 0;
+    if (!help && std::strcmp(argv[1], "--version") != 0) return;
+    RecordProgramName(argc, argv);
+    if (help) AnswerWith(synopsis);
+    static char version[128];
+    std::snprintf(version, sizeof version, "%s (Kelvane utilities) %s\n", name, KV_VERSION);
+    AnswerWith(version);
+}
