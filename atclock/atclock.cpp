@@ -12,6 +12,14 @@
 
 namespace {
 
+// What --help shows: Linux text for a Linux user.
+const char* const SynopsisText =
+    "Usage: atclock HH:MM COMMAND [ARGUMENTS...]\n"
+    "Shows the time of day until HH:MM, then runs \"$COMSPEC /C COMMAND ARGUMENTS\".\n"
+    "Escape cancels the wait. COMSPEC names the command interpreter (kvcommand).\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 constexpr char Escape = 27;
 constexpr uint16_t CycleDelayMs = 250;
 
@@ -89,6 +97,7 @@ void WaitForTargetOrEscape() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AnswerHelpOrVersion(argc, argv, "atclock", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Screen);
     RefuseCommandThatWouldBeCut(CommandLength());
     WriteStartText();
@@ -100,6 +109,7 @@ int main(int argc, char** argv) {
     LastKey = 0;
     Target = TargetTimeOf(CommandText.View());
     BuildCommandText();
+    if (uint8_t cannotStart = CheckCommandInterpreter(); cannotStart != 0) EndProgram(cannotStart);
     WriteTextBeforeWait();
     WaitForTargetOrEscape();
     if (LastKey == Escape) EndProgram(0);

@@ -8,8 +8,8 @@ namespace {
 const Text RunSwitch = Lit(" /C ");
 
 // The cursor stands behind the last clock text, so the message begins on a
-// fresh line.
-void ReportFailedStart(Text interpreter) {
+// fresh line. Standard error names the failure in the host's words.
+uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
     EndLine(StandardOutput);
     if (interpreter.length == 0) {
         WriteText(StandardOutput, Lit("Unable to start the command interpreter: COMSPEC is not set"));
@@ -18,6 +18,9 @@ void ReportFailedStart(Text interpreter) {
         WriteText(StandardOutput, interpreter);
     }
     EndLine(StandardOutput);
+    if (interpreter.length == 0) NoteFailure(Lit("COMSPEC"), Lit("not set"), startError);
+    ReportFailure(startError);
+    return static_cast<uint8_t>(startError);
 }
 
 }  // namespace
@@ -30,8 +33,14 @@ uint8_t StartCommand(Text commandText) {
     uint16_t startError = DosError;
     SwapVectors();
     if (startError == 0) return 0;
-    ReportFailedStart(interpreter.View());
-    return static_cast<uint8_t>(startError);
+    return ReportFailedStart(interpreter.View(), startError);
+}
+
+uint8_t CheckCommandInterpreter() {
+    WorkString interpreter = GetEnv(Lit("COMSPEC"));
+    FindChild(interpreter.View());
+    if (DosError == 0) return 0;
+    return ReportFailedStart(interpreter.View(), DosError);
 }
 
 void RefuseCommandThatWouldBeCut(int commandLength) {

@@ -13,6 +13,12 @@
 // error code (2 for a program that does not exist) is returned.
 uint8_t StartCommand(Text commandText);
 
+// Before the wait: finds the interpreter as StartCommand will. When it could
+// not be started (COMSPEC unset, no such file or directory, no executable
+// file), says so as StartCommand would and returns that exit code, so a
+// night's wait never ends in a failed start; 0 otherwise.
+uint8_t CheckCommandInterpreter();
+
 // A command text of this length is refused before anything is shown when
 // " /C " and it would not fit a child's command tail: the cut command could
 // do anything. The refusal names the limit on standard error, exit code 1.

@@ -8,9 +8,31 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#ifndef KV_VERSION
+#define KV_VERSION "1.20"
+#endif
+
 namespace {
+
+const char* const SynopsisText =
+    "Usage: kvcommand /C COMMAND [ARGUMENTS...]\n"
+    "Runs COMMAND with its arguments, joined by blanks, with /bin/sh -c: the\n"
+    "command interpreter that atclock starts through COMSPEC.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+const char* const VersionText = "kvcommand (Kelvane utilities) " KV_VERSION "\n";
+
+// "--help" or "--version" as the only argument: the answer on standard
+// output, checked to the close, and the end.
+[[noreturn]] void Answer(const char* text) {
+    bool written = std::fputs(text, stdout) >= 0;
+    if (std::fclose(stdout) == 0 && written) std::exit(0);
+    std::fprintf(stderr, "kvcommand: standard output: %s\n", std::strerror(errno));
+    std::exit(1);
+}
 
 // The longest argument Linux hands to a program.
 constexpr size_t CommandLineCapacity = 128 * 1024;
@@ -38,6 +60,8 @@ bool JoinWords(int count, char** words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) Answer(SynopsisText);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) Answer(VersionText);
     if (argc < 2 || !IsRunSwitch(argv[1])) {
         std::fputs("Usage: kvcommand /C command [arguments...]\n", stderr);
         return 1;

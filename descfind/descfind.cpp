@@ -11,6 +11,7 @@
 #include "match_list.h"
 #include "name_index.h"
 #include "name_table.h"
+#include "numbers.h"
 #include "platform.h"
 #include "program.h"
 #include "progress_text.h"
@@ -32,6 +33,20 @@ const char* const UsageLines[] = {
     "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.*",
     "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.GIF",
 };
+
+// What --help shows: Linux text for a Linux user.
+const char* const SynopsisText =
+    "Usage: descfind 'PATH/WILDCARD'\n"
+    "Appends the description of every file that matches the wildcard, taken from\n"
+    "the file lists named in descfind.cfg beside the program, to FILES.BBS in the\n"
+    "current directory. Quote the wildcard: descfind '/srv/files/*.*'\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+// Standard error's words to a Linux user, besides the program's own texts.
+const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
+const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it: sed -i 's/\\r*$/\\r/' ";
+const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
 
 const char* const NoConfigMessage = "Unable to open config file";
 const char* const NoFilesMessage = "No files to find";
@@ -63,8 +78,10 @@ void WriteLine(const char* text) {
     xEndLine(StandardOutput);
 }
 
-[[noreturn]] void EndWithMessage(const char* text) {
+// A message of the program's own for a failure, named on standard error too.
+[[noreturn]] void EndWithMessage(const char* text, uint16_t failure) {
     WriteLine(text);
+    ReportFailure(failure);
     EndProgram(0);
 }
 
@@ -118,33 +135,67 @@ WorkString ConfigFileName() {
 }
 
 // Opened without the automatic check: the program answers a failure itself.
-bool OpenConfigFile() {
+// Returns the failure's code, 0 when the file is open.
+uint16_t OpenConfigFile() {
     BindName(ConfigFile, ConfigFileName().View());
     SetBuffer(ConfigFile, ConfigBuffer, FileBufferSize);
     OpenForReading(ConfigFile);
-    return TakeIoError() == 0;
+    return TakeIoError();
 }
 
 enum class FilesBbsOpening { Appending, Creating, Refused };
 
+struct FilesBbsOpened {
+    FilesBbsOpening how;
+    uint16_t failure;  // the code that refused it
+};
+
 // Appends to FILES.BBS, or creates it only when it does not exist: a file
-// that exists but cannot be opened for writing is never emptied.
-FilesBbsOpening OpenFilesBbs() {
+// that exists but cannot be opened for writing is never emptied. The file
+// stays locked until its close, so a second run at the same time waits and
+// the blocks of two runs never mix; when both find no file, one creates it
+// and the other appends.
+FilesBbsOpened OpenFilesBbs() {
     BindName(FilesBbs, Lit("FILES.BBS"));
     SetBuffer(FilesBbs, FilesBbsBuffer, FileBufferSize);
+    LockWhileOpen(FilesBbs);
     OpenForAppending(FilesBbs);
     uint16_t code = TakeIoError();
-    if (code == 0) return FilesBbsOpening::Appending;
-    if (code != ErrorFileNotFound) return FilesBbsOpening::Refused;
-    CreateForWriting(FilesBbs);
-    return TakeIoError() == 0 ? FilesBbsOpening::Creating : FilesBbsOpening::Refused;
+    if (code == 0) return {FilesBbsOpening::Appending, 0};
+    if (code != ErrorFileNotFound) return {FilesBbsOpening::Refused, code};
+    CreateNewForWriting(FilesBbs);
+    code = TakeIoError();
+    if (code == 0) return {FilesBbsOpening::Creating, 0};
+    if (code != ErrorFileExists) return {FilesBbsOpening::Refused, code};
+    OpenForAppending(FilesBbs);  // another run made it just now
+    code = TakeIoError();
+    return {code == 0 ? FilesBbsOpening::Appending : FilesBbsOpening::Refused, code};
 }
 
-bool OpenList(Text listPath, void* listBuffer) {
+uint16_t OpenList(Text listPath, void* listBuffer) {
     BindName(ListFile, listPath);
     SetBuffer(ListFile, listBuffer, ListBufferSize);
     OpenForReading(ListFile);
-    return TakeIoError() == 0;
+    return TakeIoError();
+}
+
+// ---- words to a Linux user on standard error ------------------------------------
+
+// A file from a Linux editor reads as one long line; said once per file read.
+void WarnOfLineFeedEnds(const LineFile& file) {
+    if (!LinesEndInLineFeedAlone(file)) return;
+    Text path = HostNameOf(file.handle);
+    ReportNote(path, Lit(LineFeedWarning), path);
+}
+
+// The shell expanded an unquoted wildcard into several names.
+void HintAtExpandedWildcard() {
+    if (ArgCount() < 2) return;
+    WorkString count;
+    NumberText(ArgCount(), 0, count);
+    WorkString hint = Joined(Lit("only the first of "), count.View());
+    Append(hint, Lit(ExpandedWildcardHint));
+    ReportNote(Lit(""), hint.View());
 }
 
 void WriteHeaderBlock(Text listPath) {
@@ -173,13 +224,15 @@ void SearchList(Text configLine, void* listBuffer) {
     xEndLine(StandardOutput);
     uint8_t nameColumn = ColumnOf(ExtractWord(configLine, 2).View());
     uint8_t descColumn = ColumnOf(ExtractWord(configLine, 3).View());
-    if (!OpenList(listPath.View(), listBuffer)) {
+    if (uint16_t failure = OpenList(listPath.View(), listBuffer); failure != 0) {
         WriteLine(NoListMessage);
+        ReportFailure(failure);
         return;
     }
     WriteHeaderBlock(listPath.View());
     int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
     WriteListSummary(lineCount);
+    WarnOfLineFeedEnds(ListFile);
     xCloseLineFile(ListFile);
 }
 
@@ -191,32 +244,38 @@ void SearchLists(void* listBuffer) {
         if (IsCommentLine(configLine.View())) continue;
         SearchList(configLine.View(), listBuffer);
     }
+    WarnOfLineFeedEnds(ConfigFile);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {
         ShowUsage();
         EndProgram(0);
     }
-    if (!OpenConfigFile()) EndWithMessage(NoConfigMessage);
+    HintAtExpandedWildcard();
+    if (uint16_t failure = OpenConfigFile(); failure != 0) EndWithMessage(NoConfigMessage, failure);
 
     ScanDirectory(Names, Arg(1).View());
-    if (Names.nameCount == 0) EndWithMessage(NoFilesMessage);
+    if (Names.nameCount == 0) EndWithMessage(NoFilesMessage, DosError);
     BuildNameIndex(Names);
 
-    FilesBbsOpening opening = OpenFilesBbs();
-    if (opening == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage);
-    WriteLine(opening == FilesBbsOpening::Creating ? CreatingMessage : AppendingMessage);
+    FilesBbsOpened filesBbs = OpenFilesBbs();
+    if (filesBbs.how == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage, filesBbs.failure);
+    WriteLine(filesBbs.how == FilesBbsOpening::Creating ? CreatingMessage : AppendingMessage);
 
     void* listBuffer = AllocBlock(ListBufferSize);
     SearchLists(listBuffer);
     ReleaseBlock(listBuffer, ListBufferSize);
 
-    if (KeyPressed()) WriteLine(KeyboardAbortMessage);
+    if (KeyPressed()) {
+        WriteLine(KeyboardAbortMessage);
+        ReportNote(Lit("standard input"), Lit(KeyboardAbortNote));
+    }
     xCloseLineFile(ConfigFile);
     xCloseLineFile(FilesBbs);
     EndProgram(0);

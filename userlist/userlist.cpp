@@ -8,6 +8,14 @@
 
 namespace {
 
+// What --help shows: Linux text for a Linux user.
+const char* const SynopsisText =
+    "Usage: userlist\n"
+    "Lists the first two text fields of every record of K-USERS.BBS in the current\n"
+    "directory, one line each, on standard output.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
 RecordFile UserFile;
 UserRecord UserBuffer;
 // Standard output's buffer: a list to a file or a pipe reaches the host in
@@ -30,13 +38,15 @@ void ListUsers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AnswerHelpOrVersion(argc, argv, "userlist", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Plain);
     SetBuffer(StandardOutput, OutputArea, sizeof OutputArea);
     BindName(UserFile, Lit("K-USERS.BBS"));
     OpenExisting(UserFile, UserRecordSize);  // the program answers a failure itself
-    if (TakeIoError() != 0) {
+    if (uint16_t failure = TakeIoError(); failure != 0) {
         WriteText(StandardOutput, Lit("Could not open K-USERS.BBS"));
         xEndLine(StandardOutput);
+        ReportFailure(failure);
     } else {
         ListUsers();
     }
