@@ -2,7 +2,12 @@
 #   make demo   builds the four programs (needs only cmake, make and g++) and
 #               runs them on the bundled example
 #   make check  builds everything and runs every test (installs what it needs)
-BUILD ?= build
+#
+# The Makefile keeps its builds in directories of its own, build-make and its
+# siblings build-make-bench, -asan and -package (and fuzz/run.sh's
+# build-fuzz), so a plain "cmake -S . -B build" as the README shows never
+# meets a cache made here.
+BUILD ?= build-make
 JOBS ?= $(shell nproc)
 # The project's own builds treat compiler warnings as errors; a plain cmake
 # build does not.
@@ -10,15 +15,17 @@ WERROR ?= ON
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=$(WERROR)
 # What an install takes: the programs, the compressed pages and changelog.
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
+SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure programs build demo check bench fuzz install package clean
+.PHONY: all deps configure programs build demo check asan bench fuzz install package clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-# The tests come along only when GoogleTest is there (or after make check).
+# The programs alone; the tests stay as the build directory has them (off
+# until make check turns them on).
 configure:
 	@$(CONFIGURE) >/dev/null
 
@@ -34,6 +41,12 @@ demo: programs
 
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-asan -j $(JOBS)
+	@cd $(BUILD)-asan && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
@@ -56,4 +69,4 @@ package:
 	@cd $(BUILD)-package && cpack
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-package
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-package build-fuzz

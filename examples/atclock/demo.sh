@@ -4,7 +4,7 @@
 # clock cycle. COMSPEC names kvcommand, the command interpreter for POSIX
 # hosts, which runs the command line with /bin/sh.
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
+build=$(cd "${1:-build-make}" && pwd)
 atclock="$build/atclock/atclock"
 export COMSPEC="$build/atclock/kvcommand"
 scratch=$(mktemp -d)

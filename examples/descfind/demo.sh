@@ -3,7 +3,7 @@
 # directory, puts the program (a link named descfind) beside descfind.cfg,
 # runs it on 'download/*.*' and shows the console and then FILES.BBS.
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
+build=$(cd "${1:-build-make}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

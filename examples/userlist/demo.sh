@@ -2,7 +2,7 @@
 # Lists the sample user file K-USERS.BBS (made by make_users.py) with the
 # userlist of the build in $1, from a scratch directory.
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
+build=$(cd "${1:-build-make}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -32,6 +32,17 @@ std::string ReadLineText(LineFile& file, int capacity = 255) {
     return std::string(chars, length);
 }
 
+// A taken line with its mark in front ("+" or "-"), built by appending: a
+// literal + a temporary string inserts at the front of the temporary, which
+// GCC 12 at -O3 takes for an overlapping copy (a false -Wrestrict).
+std::string Marked(char mark, const std::string& line) {
+    std::string marked(1, mark);
+    marked += line;
+    return marked;
+}
+
+std::string Marked(char mark, Text line) { return Marked(mark, S(line)); }
+
 void OpenToRead(LineFile& file, const std::string& name) {
     file = LineFile{};
     BindName(file, T(name));
@@ -132,9 +143,9 @@ TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
         {"CR LF split by the buffer's end", "abc\r\ndef\r\n", 4, {"-abc", "-def"}},
         {"CR alone before the buffer's end", "ab\rcd\rx", 4, {"+ab", "-cd", "-x"}},
         {"Ctrl-Z behind a line", "ab\r\ncd\x1A\r\nef\r\n", 32, {"+ab", "-cd"}},
-        {"Ctrl-Z inside a line cut at 255", std::string(300, 'x') + "\x1A\r\n", 400, {"-" + std::string(255, 'x')}},
+        {"Ctrl-Z inside a line cut at 255", std::string(300, 'x') + "\x1A\r\n", 400, {Marked('-', std::string(255, 'x'))}},
         {"a long line whole in the buffer", std::string(300, 'y') + "\r\nz\r\n", 400,
-         {"+" + std::string(255, 'y'), "+z"}},
+         {Marked('+', std::string(255, 'y')), "+z"}},
         {"last line without its end", "ab\r\ncd", 32, {"+ab", "-cd"}},
     };
     for (const auto& c : cases) {
@@ -142,9 +153,9 @@ TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
         auto lines = ReadThrough(file, c.bytes, c.bufferSize, [&](auto& taken) {
             Text line{};
             if (ReadLineInPlace(file, line, 255)) {
-                taken.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+                taken.push_back(Marked('+', line));
             } else {
-                taken.push_back("-" + ReadLineText(file));
+                taken.push_back(Marked('-', ReadLineText(file)));
             }
         });
         EXPECT_EQ(lines, c.lines) << c.what;
@@ -175,9 +186,9 @@ TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
         {"Ctrl-Z behind a line", "ab\r\ncd\x1A\r\nef\r\n", 32, 10, {"+ab", "-cd"}},
         {"Ctrl-Z in a later line", "ab\r\ncd\r\ne\x1A\r\n", 32, 10, {"+ab", "+cd", "-e"}},
         {"lines past the first 64 bytes", std::string(70, 'p') + "\r\n" + std::string(60, 'q') + "\rr\r\n", 200,
-         10, {"+" + std::string(70, 'p'), "+" + std::string(60, 'q'), "+r"}},
+         10, {Marked('+', std::string(70, 'p')), Marked('+', std::string(60, 'q')), "+r"}},
         {"a long line shown at 255", std::string(300, 'y') + "\r\nz\r\n", 400, 10,
-         {"+" + std::string(255, 'y'), "+z"}},
+         {Marked('+', std::string(255, 'y')), "+z"}},
         {"last line without its end", "ab\r\ncd", 32, 10, {"+ab", "-cd"}},
     };
     for (const auto& c : cases) {
@@ -186,11 +197,11 @@ TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
         auto lines = ReadThrough(file, c.bytes, c.bufferSize, [&](auto& taken) {
             int passed = PassLinesInPlace(file, left, 255, [&](Text line) {
                 if (line.length > 0 && line.data[0] == '!') return false;
-                taken.push_back("+" + std::string(line.data, static_cast<size_t>(line.length)));
+                taken.push_back(Marked('+', line));
                 return true;
             });
             left -= passed;
-            if (passed == 0 && !AtEnd(file)) taken.push_back("-" + ReadLineText(file));
+            if (passed == 0 && !AtEnd(file)) taken.push_back(Marked('-', ReadLineText(file)));
         });
         EXPECT_EQ(lines, c.lines) << c.what;
         ExpectEndedClean(file, c.what);
