@@ -95,6 +95,7 @@ lint=$(mandoc -Tlint "$src"/man/*.1 2>&1 |
 for page in "${pages[@]}"; do
   out=$(MANWIDTH=80 man -l "$scratch/root/opt/bbs/share/man/man1/$page.1.gz" 2>&1) || fail "man -l $page.1.gz failed"
   grep -q "^NAME" <<<"$out" || fail "man -l $page.1.gz shows no NAME section"
+  grep -q "^DIAGNOSTICS" <<<"$out" || fail "man -l $page.1.gz shows no DIAGNOSTICS section"
 done
 echo "mandoc -Tlint clean; man -l renders ${pages[*]}"
 
