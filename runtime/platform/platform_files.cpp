@@ -1,5 +1,6 @@
 // DOS file handle services on host file descriptors.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,14 +31,23 @@ int AboveStandardHandles(int fd) {
     return moved;
 }
 
+// How often a waiting open asks for the lock again.
+constexpr int LockRetryMs = 100;
+
 // The sharing mode "deny write": an advisory lock on the whole file until
-// the close. A file system without locks waits for nothing.
+// the close. A file system without locks waits for nothing. The wait asks
+// again and again rather than block in the host: a break or end signal that
+// comes just before a blocking call would not end it, while the wake-up pipe
+// keeps what came.
 void LockWhole(int fd, const char* path) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     WriteDiagnostic(path, "another run is writing it; waiting");
-    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    do {
+        pollfd wake{WakeupFd, POLLIN, 0};
+        poll(&wake, WakeupFd >= 0 ? 1 : 0, LockRetryMs);
+        DrainWakeups();
         TakePendingSignals();  // a break or end signal ends the wait and the program
-    }
+    } while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK);
 }
 
 // A failed open: its code, with the path and the host's reason noted.

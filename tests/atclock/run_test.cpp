@@ -175,14 +175,25 @@ struct FailedStartCase {
     const char* setup;    // file made in the scratch directory first: "text", "garbage" or none
     std::string message;
     int exitCode;
+    bool atStart;         // found before the wait, which is then never begun
+    std::string err;      // standard error, a pattern ("@" the scratch directory)
 };
 
 const FailedStartCase FailedStartCases[] = {
-    {nullptr, "", "Unable to start the command interpreter: COMSPEC is not set", 2},
-    {"", "", "Unable to start the command interpreter: COMSPEC is not set", 2},
-    {"@/missing", "", "Unable to start @/missing", 2},
-    {"@/file", "text", "Unable to start @/file", 5},     // no execute permission
-    {"@/file", "garbage", "Unable to start @/file", 11},  // executable, but no program
+    {nullptr, "", "Unable to start the command interpreter: COMSPEC is not set", 2, true,
+     "atclock: COMSPEC: not set \\(error 2\\)\n"},
+    {"", "", "Unable to start the command interpreter: COMSPEC is not set", 2, true,
+     "atclock: COMSPEC: not set \\(error 2\\)\n"},
+    {"@/missing", "", "Unable to start @/missing", 2, true, "atclock: @/missing: No such file or directory \\(error 2\\)\n"},
+    {"@/no/dir/kvcommand", "", "Unable to start @/no/dir/kvcommand", 3, true,
+     "atclock: @/no/dir/kvcommand: No such file or directory \\(error 3\\)\n"},
+    {"Q:\\KVCOMMAND", "", "Unable to start Q:\\KVCOMMAND", 3, true,
+     "atclock: Q:\\\\KVCOMMAND: drive Q: has no DOSDRIVE_Q variable \\(error 3\\)\n"},
+    {"@", "", "Unable to start @", 5, true, "atclock: @: Permission denied \\(error 5\\)\n"},  // a directory
+    {"@/file", "text", "Unable to start @/file", 5, true,  // no execute permission
+     "atclock: @/file: Permission denied \\(error 5\\)\n"},
+    // Executable, but no program: only starting it tells.
+    {"@/file", "garbage", "Unable to start @/file", 11, false, "atclock: @/file: Exec format error \\(error 11\\)\n"},
 };
 
 std::string InDir(const ScratchDir& dir, const std::string& s) {
@@ -191,9 +202,12 @@ std::string InDir(const ScratchDir& dir, const std::string& s) {
     return out;
 }
 
+// A night's job is never lost to a COMSPEC that cannot work: what the target
+// time would say is said at the start, and nothing is waited for.
 TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
     for (const FailedStartCase& c : FailedStartCases) {
         ScratchDir dir;
+        SCOPED_TRACE(InDir(dir, c.message));
         std::string setup = c.setup;
         if (!setup.empty()) {
             dir.Write("file", setup == "text" ? "plain text\n" : std::string("\x7f\x01\x02garbage", 10));
@@ -201,13 +215,40 @@ TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
         }
         RunOptions options;
         options.env = FrozenClock("03:00:00");
-        if (c.comspec == nullptr) options.unsetEnv = {"COMSPEC"};
+        options.unsetEnv = {"DOSDRIVE_Q"};
+        if (c.comspec == nullptr) options.unsetEnv.push_back("COMSPEC");
         else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
-        RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "rec"}, options);
-        EXPECT_EQ(r.exitCode, c.exitCode) << InDir(dir, c.message);
-        EXPECT_EQ(r.out, StartText + StartingLine("rec ", "03:00") + "\r03:00:00\r\n" + InDir(dir, c.message) +
-                             "\r\n")
-            << Escaped(r.out);
+        // At the start the target is hours away: a check that came only at
+        // the target would leave the test waiting.
+        RunResult r = RunProgram(ATCLOCK_BIN, {c.atStart ? "05:00" : "03:00", "rec"}, options);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        std::string before = c.atStart ? "" : StartingLine("rec ", "03:00") + "\r03:00:00";
+        EXPECT_EQ(r.out, StartText + before + "\r\n" + InDir(dir, c.message) + "\r\n") << Escaped(r.out);
+        EXPECT_TRUE(std::regex_match(r.err, std::regex(InDir(dir, c.err)))) << Escaped(r.err);
+    }
+}
+
+// COMSPEC without a directory part: the working directory first, as on DOS,
+// then PATH, as a shell finds a command.
+TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
+    for (bool inWorkingDirectory : {true, false}) {
+        SCOPED_TRACE(inWorkingDirectory ? "working directory" : "PATH");
+        ScratchDir dir;
+        WriteRecorder(dir);
+        dir.Write("bin/.keep", "");
+        std::string recorder = dir.At(inWorkingDirectory ? "record.sh" : "bin/record.sh");
+        if (!inWorkingDirectory) {
+            ASSERT_EQ(rename(dir.At("record.sh").c_str(), recorder.c_str()), 0);
+        }
+        RunOptions options;
+        options.workDir = dir.path;
+        options.env = FrozenClock("03:00:00");
+        options.env.push_back("COMSPEC=record.sh");
+        options.env.push_back("PATH=" + dir.At("bin") + ":/usr/bin:/bin");
+        RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "job"}, options);
+        EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(dir.Read("args"), "/C\njob\n");
     }
 }
 

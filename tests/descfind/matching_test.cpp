@@ -267,7 +267,7 @@ TEST_F(MatchListRun, IndexAgreesWithLiteralWalkAcrossBufferFills) {
             }
             list += random.Pick(20) == 0 ? "\r" : "\r\n";
         }
-        if (seed % 4 == 0) list.insert(70000 + seed, "\x1A");
+        if (seed % 4 == 0) list.insert(static_cast<size_t>(70000 + seed), 1, '\x1A');
         ExpectSameBothWays(names, {list}, static_cast<uint8_t>(nameColumn), 14, "seed " + std::to_string(seed));
     }
 }

@@ -72,7 +72,13 @@ struct Case {
     std::string program = "descfind";  // the name the program is started under
     OldFilesBbs old = OldFilesBbs::None;
     int exitCode = 0;
+    std::string err = "";  // standard error, a pattern: the lines that name a failure or warn
 };
+
+// The line that names a failure: "descfind: <object>: <reason> (error N)".
+std::string Failure(const std::string& object, const std::string& reason, int number) {
+    return "descfind: " + object + ": " + reason + " \\(error " + std::to_string(number) + "\\)\n";
+}
 
 std::vector<std::pair<std::string, std::string>> Downloads(const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> files;
@@ -96,12 +102,20 @@ std::vector<Case> Cases() {
                      .files = Downloads({"FOO.ZIP"}),
                      .args = {"dl/*.*"},
                      .console = "Unable to open config file\r\n",
-                     .filesBbs = std::nullopt});
+                     .filesBbs = std::nullopt,
+                     .err = Failure("/.*/descfind\\.CFG", "No such file or directory", 2)});
     cases.push_back({.name = "NoFileMatches",
                      .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}),
                      .args = {"dl/*.GIF"},
                      .console = "Reading files dl/*.GIF\r\nNo files to find\r\n",
-                     .filesBbs = std::nullopt});
+                     .filesBbs = std::nullopt,
+                     .err = Failure("dl/\\*\\.GIF", "No such file or directory", 18)});
+    cases.push_back({.name = "NoSuchDirectory",
+                     .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}),
+                     .args = {"nodir/*.*"},
+                     .console = "Reading files nodir/*.*\r\nNo files to find\r\n",
+                     .filesBbs = std::nullopt,
+                     .err = Failure("nodir/\\*\\.\\*", "No such file or directory", 3)});
     // Subdirectories match the pattern but are not collected.
     cases.push_back({.name = "WorkedExample",
                      .files = worked,
@@ -121,14 +135,16 @@ std::vector<Case> Cases() {
                      .args = {"dl/F*.*", "dl/*.*"},
                      .console = "Reading files dl/F*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(1, 0),
                      .filesBbs = Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n",
-                     .program = "lookup"});
+                     .program = "lookup",
+                     .err = "lookup: only the first of 2 arguments is used; quote a wildcard .*'\\*\\.\\*'\n"});
     cases.push_back({.name = "ListCannotBeOpened",
                      .files = With(Downloads({"FOO.ZIP", "README"}),
                                    {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nmissing.lst\r\n"
                                 "Unable to open input file\r\nall.lst\r\n" + Summary(3, 0),
-                     .filesBbs = Header("all.lst") + WorkedEntries});
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .err = Failure("missing\\.lst", "No such file or directory", 2)});
     // Comments count only in column 1; tabs end no word; column words keep
     // their digits; a fourth word is ignored.
     cases.push_back({.name = "ConfigurationWords",
@@ -142,7 +158,9 @@ std::vector<Case> Cases() {
                                 ";x.lst\r\nUnable to open input file\r\n"
                                 "t.lst\xE2\x97\x8B" "1\xE2\x97\x8B" "14\r\nUnable to open input file\r\n"
                                 "col.lst\r\n" + Summary(1, 0),
-                     .filesBbs = Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n"});
+                     .filesBbs = Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n",
+                     .err = Failure(";x\\.lst", "No such file or directory", 2) +
+                            Failure("t\\.lst\t1\t14", "No such file or directory", 2)});
     cases.push_back({.name = "CommentsOnlyCreatesEmptyFilesBbs",
                      .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", ";nothing\r\n"}}),
                      .args = {"dl/*.*"},
@@ -217,7 +235,15 @@ std::vector<Case> Cases() {
                                    {{"descfind.cfg", "u.lst 1 9\r\n"}, {"u.lst", "FOO.ZIP Foo\nBAR.ZIP Bar\n"}}),
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
-                     .filesBbs = Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n"});
+                     .filesBbs = Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n",
+                     .err = "descfind: u\\.lst: lines end in LF alone, .*sed -i 's/\\\\r\\*\\$/\\\\r/' u\\.lst\n"});
+    // A configuration file saved with LF line ends: read as before, named once.
+    cases.push_back({.name = "ConfigurationWithLineFeedsOnly",
+                     .files = With(worked, {{"descfind.cfg", "all.lst 1 14\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .err = "descfind: (/.*/descfind\\.cfg): lines end in LF alone, .* \\1\n"});
     // A key waiting from the start: the scan completes, FILES.BBS is
     // opened, no configuration line is read.
     cases.push_back({.name = "KeyboardAbort",
@@ -225,7 +251,8 @@ std::vector<Case> Cases() {
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\n\r\n\nKeyboard abort\r\n",
                      .filesBbs = "",
-                     .input = "k"});
+                     .input = "k",
+                     .err = "descfind: standard input: .*\n"});
     // A blank configuration line has an empty list path: standard input,
     // here at its end at once.
     cases.push_back({.name = "BlankConfigurationLineReadsStandardInput",
@@ -239,13 +266,15 @@ std::vector<Case> Cases() {
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n",
                      .filesBbs = "OLD TEXT\r\n",
-                     .old = OldFilesBbs::ReadOnly});
+                     .old = OldFilesBbs::ReadOnly,
+                     .err = Failure("FILES\\.BBS", "read-only: .*", 5)});
     cases.push_back({.name = "FilesBbsIsADirectory",
                      .files = worked,
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0Unable to write to FILES.BBS\r\n",
                      .filesBbs = std::nullopt,
-                     .old = OldFilesBbs::Directory});
+                     .old = OldFilesBbs::Directory,
+                     .err = Failure("FILES\\.BBS", "Is a directory", 5)});
     // The progress number before every 25th name, the progress text at
     // every hundredth line and once more at the end.
     std::vector<std::string> progressNames;
@@ -263,7 +292,9 @@ std::vector<Case> Cases() {
     std::string scanProgress;
     for (int i = 0; i <= 4000; ++i) {
         std::string digits = std::to_string(i);
-        manyNames.push_back("F" + std::string(4 - digits.size(), '0') + digits + ".TXT");
+        std::string name = "F";  // appended piece by piece: no false -Wrestrict at -O3
+        name.append(4 - digits.size(), '0').append(digits).append(".TXT");
+        manyNames.push_back(name);
         if (i % 25 == 0 && i < 4000) scanProgress += "\r" + std::to_string(i);
     }
     cases.push_back({.name = "AtMost4000Names",
@@ -283,7 +314,8 @@ std::vector<Case> Cases() {
                                 "Runtime error 160 at XXXX:XXXX.\r\n",
                      .filesBbs = std::nullopt,
                      .old = OldFilesBbs::FullDevice,
-                     .exitCode = 160});
+                     .exitCode = 160,
+                     .err = Failure("FILES\\.BBS", "No space left on device", 160)});
     return cases;
 }
 
@@ -324,7 +356,7 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
     // The place in an error report depends on the build.
     std::string out = std::regex_replace(r.out, std::regex("at [0-9A-F]{4}:[0-9A-F]{4}\\."), "at XXXX:XXXX.");
     EXPECT_EQ(Escaped(out), Escaped(Banner() + c.console));
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << Escaped(r.err);
     if (c.old == OldFilesBbs::Directory || c.old == OldFilesBbs::FullDevice) return;
     if (c.filesBbs) {
         EXPECT_EQ(Escaped(dir.Read("FILES.BBS")), Escaped(*c.filesBbs));

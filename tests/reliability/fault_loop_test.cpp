@@ -62,6 +62,23 @@ struct LoopSettings {
     std::string otherPreload;
 };
 
+// On a terminal, the lines that name a failure on standard error show after
+// the program's own text: they go back to standard error, so the judges
+// read what the program wrote.
+void SeparateDiagnostics(const Launch& launch, Ending& ending) {
+    const std::string& started = launch.argv0.empty() ? launch.program : launch.argv0;
+    std::string head = started.substr(started.rfind('/') + 1) + ": ";
+    std::string& out = ending.out;
+    for (;;) {
+        size_t at = out.rfind(head);
+        if (at == std::string::npos || (at > 0 && out[at - 1] != '\n') || out.back() != '\n' ||
+            out.find('\n', at) != out.size() - 1)
+            return;
+        ending.err.insert(0, out.substr(at));
+        out.erase(at);
+    }
+}
+
 FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::string& reportPath,
                     const LoopSettings& settings) {
     const std::string& otherPreload = settings.otherPreload;
@@ -76,6 +93,7 @@ FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::st
     unlink(reportPath.c_str());
     FaultRun run;
     run.ending = RunLaunch(launch);
+    if (launch.terminal) SeparateDiagnostics(launch, run.ending);
     run.report = ReadReport(reportPath);
     return run;
 }

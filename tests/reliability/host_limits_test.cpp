@@ -76,7 +76,7 @@ TEST_P(CommandTailTest, LongerThan127IsRefusedAtStart) {
         EXPECT_EQ(r.out, "") << Escaped(r.out);
     } else {
         EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err.find("longer than"), std::string::npos) << Escaped(r.err);
         EXPECT_NE(r.out, "");
     }
     EXPECT_FALSE(dir.Exists("FILES.BBS"));
@@ -147,6 +147,7 @@ TEST(HostLimits, DescfindPastTheFileSizeLimitReports101AndKeepsWholeLines) {
     EXPECT_GT(files.size(), 1024u) << "the limit was never reached";
     EXPECT_LE(files.size(), 2048u);
     EXPECT_TRUE(EndsInWholeLine(files)) << Escaped(files.substr(files.size() > 80 ? files.size() - 80 : 0));
+    EXPECT_EQ(r.err, "descfind: FILES.BBS: File too large (error 101)\n");
 }
 
 TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
@@ -160,8 +161,10 @@ TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
     std::string out = dir.Read("out");
     std::string listing;
     for (int k = 0; k < 400; k++) listing += UserFileLine(k) + "\r\n";
-    // Standard output takes the bytes up to the limit; the report finds no room.
+    // Standard output takes the bytes up to the limit; the report finds no
+    // room, and standard error is where the user learns what happened.
     EXPECT_EQ(out, listing.substr(0, 1024));
+    EXPECT_EQ(r.err, "userlist: standard output: File too large (error 101)\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,10 @@ TEST(StopTest, ErrorStopReportsNumberAndPlace) {
         EXPECT_NE(place, "") << c.mode << ": " << Escaped(first.out);
         EXPECT_EQ(first.out.substr(0, first.out.find("Runtime")), c.before) << c.mode;
         EXPECT_EQ(second.out, first.out) << c.mode << ": the same build names the same place";
-        EXPECT_EQ(first.err, "") << c.mode;
+        // Standard error names the failure in one line: "<program>: <object>: <reason> (error N)".
+        EXPECT_TRUE(std::regex_match(first.err, std::regex("[^:\n]+: [^\n]+: [^\n]+ \\(error " +
+                                                            std::to_string(c.exitCode) + "\\)\n")))
+            << c.mode << ": " << Escaped(first.err);
         EXPECT_EQ(dir.Read("OTHER.TXT"), c.otherFile ? "half a line" : "") << c.mode;
         places[i++] = place;
     }

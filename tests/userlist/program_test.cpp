@@ -2,13 +2,18 @@
 // bytes and exit codes for the user file's cases, redirection to a file and
 // a standard output that refuses every byte.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "process_start.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "user_file_bytes.h"
@@ -26,7 +31,13 @@ struct ListCase {
     std::vector<std::string> args;
     std::string out;        // the exact output, less an error report
     int exitCode;           // an error stop adds its report to the output
+    std::string err = "";   // standard error, a pattern: the line that names a failure
 };
+
+// "userlist: K-USERS.BBS: <reason> (error N)" and a line end.
+std::string UserFileFailure(const std::string& reason, int number) {
+    return "userlist: K-USERS\\.BBS: " + reason + " \\(error " + std::to_string(number) + "\\)\n";
+}
 
 std::vector<ListCase> Cases() {
     std::string annLee = UserRecordBytes("Ann", "Lee");
@@ -34,9 +45,9 @@ std::vector<ListCase> Cases() {
     std::string damaged = WithFirstLength(UserRecordBytes("Ann", "Lee", 'q'), 60);
     std::string raw = UserRecordBytes(std::string("\x1B[2J\x1A\xFF\r", 7), std::string("\x00\x9B", 2));
     return {
-        {"Missing", Setup::Missing, "", {}, CouldNotOpen, 0},
-        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0},
-        {"Directory", Setup::Directory, "", {}, CouldNotOpen, 0},
+        {"Missing", Setup::Missing, "", {}, CouldNotOpen, 0, UserFileFailure("No such file or directory", 2)},
+        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0, UserFileFailure("read-only: .*", 5)},
+        {"Directory", Setup::Directory, "", {}, CouldNotOpen, 0, UserFileFailure("Is a directory", 5)},
         {"Empty", Setup::File, "", {}, "", 0},
         {"WholeRecordsInOrder", Setup::File, NumberedRecords(3), {}, NumberedLines(3), 0},
         // More output than the standard-output buffer holds many times over.
@@ -47,9 +58,11 @@ std::vector<ListCase> Cases() {
         {"BytesGoOutUnchanged", Setup::File, raw, {}, raw.substr(1, 7) + ", " + std::string("\x00\x9B", 2) + "\r\n", 0},
         {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"K-USERS.BBS", "/X", "*.*"}, NumberedLines(2), 0},
         {"NameFoundInAnyCase", Setup::LowerCaseName, NumberedRecords(1), {}, NumberedLines(1), 0},
-        {"PartialOnly", Setup::File, "x", {}, "", 100},
-        {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100},
-        {"Partial511Bytes", Setup::File, NumberedRecords(3) + std::string(511, 'x'), {}, NumberedLines(3), 100},
+        {"PartialOnly", Setup::File, "x", {}, "", 100, UserFileFailure("ends in a partial record", 100)},
+        {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100,
+         UserFileFailure("ends in a partial record", 100)},
+        {"Partial511Bytes", Setup::File, NumberedRecords(3) + std::string(511, 'x'), {}, NumberedLines(3), 100,
+         UserFileFailure("ends in a partial record", 100)},
     };
 }
 
@@ -94,7 +107,7 @@ TEST_P(ListTest, ListsTheUserFile) {
     options.workDir = dir.path;
     RunResult r = RunProgram(USERLIST_BIN, c.args, options);
     EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << Escaped(r.err);
     if (c.exitCode == 0) {
         EXPECT_EQ(r.out, c.out) << Escaped(r.out);
     } else {
@@ -156,7 +169,31 @@ TEST(ListRedirected, ToAFullDeviceStops) {
         RunResult r = RunProgram(USERLIST_BIN, {}, options);
         EXPECT_EQ(r.exitCode, 160);
         EXPECT_EQ(r.out, "");
+        // The message never got out: the stop is what standard error names.
+        EXPECT_EQ(r.err, "userlist: standard output: No space left on device (error 160)\n");
     }
+}
+
+// A reader that is gone (`userlist | head -1`): the write fails with the
+// broken pipe, and standard error is all the user sees of it.
+TEST(ListRedirected, ToAClosedPipeStops) {
+    ScratchDir dir;
+    dir.Write("K-USERS.BBS", NumberedRecords(3));
+    int out[2], err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    close(out[0]);
+    pid_t pid = StartProcess(ProcessSetup{.program = USERLIST_BIN, .workDir = dir.path, .output = out[1], .error = err[1]});
+    close(out[1]);
+    close(err[1]);
+    std::string said;
+    char chunk[256];
+    for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<size_t>(n));
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 109) << status;
+    EXPECT_EQ(said, "userlist: standard output: Broken pipe (error 109)\n");
 }
 
 }  // namespace
