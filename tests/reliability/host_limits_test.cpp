@@ -2,6 +2,7 @@
 // DOS could not have passed is refused at start, never cut and used; a file
 // size limit (ulimit -f) is a short write, never a death by SIGXFSZ.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -165,6 +166,48 @@ TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
     // room, and standard error is where the user learns what happened.
     EXPECT_EQ(out, listing.substr(0, 1024));
     EXPECT_EQ(r.err, "userlist: standard output: File too large (error 101)\n");
+}
+
+// "--help" and "--version" as the only argument: Linux text on standard
+// output and exit code 0, before any banner, screen or file; as one of
+// several arguments they keep their old meaning. A standard output that
+// takes nothing is named on standard error.
+TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
+    struct stat info;
+    bool haveFull = stat("/dev/full", &info) == 0;
+    for (const char* program : {DESCFIND_BIN, ATCLOCK_BIN, USERLIST_BIN, KVCOMMAND_BIN}) {
+        std::string name = std::string(program).substr(std::string(program).rfind('/') + 1);
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        RunOptions options;
+        options.workDir = dir.path;
+        RunResult version = RunProgram(program, {"--version"}, options);
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, name + " (Kelvane utilities) 1.20\n");
+        EXPECT_EQ(version.err, "");
+        RunResult help = RunProgram(program, {"--help"}, options);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << Escaped(help.out);
+        EXPECT_EQ(help.out.find('\r'), std::string::npos) << "Linux text";
+        EXPECT_EQ(help.out.back(), '\n');
+        EXPECT_EQ(help.err, "");
+        if (haveFull) {
+            options.stdoutPath = "/dev/full";
+            RunResult full = RunProgram(program, {"--version"}, options);
+            EXPECT_NE(full.exitCode, 0);
+            EXPECT_EQ(full.err.rfind(name + ": standard output: No space left on device", 0), 0u) << Escaped(full.err);
+        }
+        EXPECT_FALSE(dir.Exists("FILES.BBS"));
+    }
+    // Not alone: the old meaning (a pattern for DESCFIND, a list for USERLIST).
+    ScratchDir dir;
+    RunOptions options;
+    options.workDir = dir.path;
+    RunResult pattern = RunProgram(DESCFIND_BIN, {"--help", "x"}, options);
+    EXPECT_EQ(pattern.exitCode, 0);
+    EXPECT_NE(pattern.out.find("Unable to open config file"), std::string::npos) << Escaped(pattern.out);
+    RunResult list = RunProgram(USERLIST_BIN, {"--version", "x"}, options);
+    EXPECT_EQ(list.out, "Could not open K-USERS.BBS\r\n");
 }
 
 }  // namespace
