@@ -77,34 +77,41 @@ int HoldLock(const ScratchDir& dir) {
     return fd;
 }
 
-TEST(FilesBbsLock, ASecondRunWaitsAndWritesBehindTheFirst) {
-    ScratchDir dir;
+// A run started while the other run holds the lock: it has said that it waits.
+struct WaitingRun {
+    int other;       // the other run's lock
+    Background run;
+    std::string err;  // what the waiting run said on standard error
+};
+
+WaitingRun StartWaitingRun(const ScratchDir& dir) {
     PrepareDownloads(dir);
     dir.Write("FILES.BBS", "OLD TEXT\r\n");
-    int other = HoldLock(dir);
-    Background run = StartDescfind(dir);
-    std::string err = ErrorUntil(run.err, "waiting");
-    EXPECT_EQ(err, "descfind: FILES.BBS: another run is writing it; waiting\n");
+    WaitingRun waiting{HoldLock(dir), StartDescfind(dir), ""};
+    waiting.err = ErrorUntil(waiting.run.err, "waiting");
+    return waiting;
+}
+
+TEST(FilesBbsLock, ASecondRunWaitsAndWritesBehindTheFirst) {
+    ScratchDir dir;
+    WaitingRun waiting = StartWaitingRun(dir);
+    EXPECT_EQ(waiting.err, "descfind: FILES.BBS: another run is writing it; waiting\n");
     EXPECT_EQ(dir.Read("FILES.BBS"), "OLD TEXT\r\n");
     // The other run appends its block while the waiting run stands still.
-    ASSERT_EQ(write(other, "OTHER RUN\r\n", 11), 11);
-    close(other);
-    EXPECT_EQ(ExitStatus(run.pid), 0);
-    close(run.err);
+    ASSERT_EQ(write(waiting.other, "OTHER RUN\r\n", 11), 11);
+    close(waiting.other);
+    EXPECT_EQ(ExitStatus(waiting.run.pid), 0);
+    close(waiting.run.err);
     EXPECT_EQ(Escaped(dir.Read("FILES.BBS")), Escaped("OLD TEXT\r\nOTHER RUN\r\n" + Block));
 }
 
 TEST(FilesBbsLock, AnEndSignalEndsTheWait) {
     ScratchDir dir;
-    PrepareDownloads(dir);
-    dir.Write("FILES.BBS", "OLD TEXT\r\n");
-    int other = HoldLock(dir);
-    Background run = StartDescfind(dir);
-    ErrorUntil(run.err, "waiting");
-    kill(run.pid, SIGTERM);
-    EXPECT_EQ(ExitStatus(run.pid), 255);
-    close(run.err);
-    close(other);
+    WaitingRun waiting = StartWaitingRun(dir);
+    kill(waiting.run.pid, SIGTERM);
+    EXPECT_EQ(ExitStatus(waiting.run.pid), 255);
+    close(waiting.run.err);
+    close(waiting.other);
     EXPECT_EQ(dir.Read("FILES.BBS"), "OLD TEXT\r\n");
 }
 
