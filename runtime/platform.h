@@ -68,7 +68,7 @@ void RestorePlatform();
 // Ends the process with the exit code after RestorePlatform. Writes nothing.
 [[noreturn]] void HostExit(uint8_t exitCode);
 
-// ---- arguments -------------------------------------------------------------
+// ---- arguments and environment ---------------------------------------------
 
 // The command tail (host arguments joined by blanks) split at codes 0-32.
 // A tail longer than CommandTailMax is never cut and used: StartPlatform
@@ -83,6 +83,11 @@ WorkString Arg(int n);
 // a line end on standard error (name: argument 0 as given, without its
 // directory), exit code 1.
 [[noreturn]] void RefuseCommandLine(Text what, int limit);
+
+// The first NAME=value string of the environment (name upper-cased, cut to
+// 31 characters); empty when there is none.
+constexpr int EnvNameMax = 31;
+WorkString GetEnv(Text name);
 
 // ---- file handles ----------------------------------------------------------
 
@@ -184,7 +189,7 @@ bool KeyPressed();
 // then the PC scan code; a lone ESC is 27. A pending break ends the program.
 char ReadKey();
 
-// ---- time, delay, environment ------------------------------------------------
+// ---- time and delay ----------------------------------------------------------
 
 struct TimeOfDay {
     uint16_t hour, minute, second, hundredths;
@@ -193,10 +198,6 @@ struct TimeOfDay {
 TimeOfDay GetTimeOfDay();
 // Sleeps for ms milliseconds; never a busy wait.
 void Delay(uint16_t ms);
-// The first NAME=value string of the environment (name upper-cased, cut to
-// 31 characters); empty when there is none.
-constexpr int EnvNameMax = 31;
-WorkString GetEnv(Text name);
 
 // ---- child program -------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 // DOS file handle services on host file descriptors.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +42,7 @@ void LockWhole(int fd, const char* path) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
     WriteDiagnostic(path, "another run is writing it; waiting");
     do {
-        pollfd wake{WakeupFd, POLLIN, 0};
-        poll(&wake, WakeupFd >= 0 ? 1 : 0, LockRetryMs);
-        DrainWakeups();
+        WaitForWakeup(LockRetryMs);
         TakePendingSignals();  // a break or end signal ends the wait and the program
     } while (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK);
 }

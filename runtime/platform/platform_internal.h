@@ -10,8 +10,34 @@
 // Longest host path the layer builds (translated names, argument 0).
 constexpr int HostPathMax = 4096;
 
-// ---- start state (platform_start.cpp) ----
+// The console family: the screen, the keyboard and the signals call each
+// other, and with the start, which takes the signals over, all end through
+// its way out (HostExit, RestorePlatform). Every other platform file only
+// calls downward. A screen program's break and end signals only set a flag
+// in the handler; the program takes them (TakePendingSignals) at its safe
+// points:
+// - every screen write and clear (platform_screen.cpp);
+// - every key read, and its wait for a key (platform_keyboard.cpp);
+// - Delay returns at once when a signal is pending, for the next of these;
+// - a read of a handle that a signal interrupted (DosRead, platform_files.cpp);
+// - the wait for the FILES.BBS lock (LockWhole, platform_files.cpp);
+// - the wait for a child, which passes an end signal on (platform_child.cpp).
+// A break writes "^C" and drops the keys read ahead and typed.
+
+// ---- start and the ways out (platform_start.cpp) ----
 extern ConsoleUse PlatformUse;
+// True while the child program has the console (between the two swaps).
+extern bool ConsoleSwapped;
+// Whether the program's process group has the terminal on standard input.
+bool InForeground();
+// Puts the terminal into the program's mode again (after a swap).
+void EnterProgramTerminalMode();
+// Puts back the terminal settings found at start (no-op when none saved).
+void RestoreStartTerminal();
+// Drops what was typed on the terminal but not read yet (after a break).
+void DiscardTypedKeys();
+
+// ---- signals (platform_signals.cpp) ----
 // Set by the signal handlers, taken at the safe points of screen programs
 // (TerminatePending holds the end signal's number).
 extern volatile sig_atomic_t BreakPending;
@@ -21,28 +47,28 @@ extern volatile sig_atomic_t TerminatePending;
 // there is none. Drain it with DrainWakeups.
 extern int WakeupFd;
 void DrainWakeups();
-// True while the child program has the console (between the two swaps).
-extern bool ConsoleSwapped;
-
+// Waits up to ms milliseconds, less when a signal becomes pending (the
+// wake-up pipe), and drains the pipe; the caller then takes the signal.
+void WaitForWakeup(int ms);
 // Screen programs: a pending break writes "^C" CR LF and ends with 255; a
 // pending SIGTERM or SIGHUP ends with 255 silently, any other end signal by
 // that signal itself, terminal restored; all write out the open output
 // files first, so they hold whole lines. Returns when nothing is pending.
 void TakePendingSignals();
-// Whether the program's process group has the terminal on standard input.
-bool InForeground();
-// Puts the terminal into the program's mode again (after a swap).
-void EnterProgramTerminalMode();
-// Puts back the terminal settings found at start (no-op when none saved).
-void RestoreStartTerminal();
+// At start: the wake-up pipe (screen programs), then the handlers.
+void OpenWakeupPipe();
+void TakeOverSignals();
 // Gives the signals the dispositions they had at start (used in a child).
 void RestoreStartSignals();
 
-// ---- arguments (platform_args.cpp) ----
+// ---- what the program was started with (platform_invocation.cpp) ----
 // Argument 0 as given, without its directory ("" before the start).
 const char* ProgramName();
 // Records that name alone (the rest of the arguments: at the start).
 void RecordProgramName(int argc, char** argv);
+// Records the name, argument 0's path and the command tail; false, with the
+// name alone recorded, for a tail longer than CommandTailMax (never cut).
+bool RecordArguments(int argc, char** argv);
 
 // ---- program files (platform_path_search.cpp) ----
 // A regular file that may be run.

@@ -18,6 +18,8 @@ int queued = 0;
 bool inputEnded = false;  // end of input, or a closed or invalid standard input
 
 constexpr int EscapeWaitMs = 50;
+// How long a read key on an input that has ended waits between looks for a signal.
+constexpr int EndedInputWaitMs = 100;
 
 void Push(char byte) {
     if (queued < QueueSize) queue[queued++] = byte;
@@ -159,7 +161,8 @@ char ReadKey() {
         if (byte != 27 || queued > 0) return byte;
     } else {
         while (!ReadByte(-1, byte)) {
-            if (inputEnded) Delay(100);  // no key will ever come; only a signal ends the wait
+            // No key will ever come on an input that has ended; only a signal ends the wait.
+            if (inputEnded) WaitForWakeup(EndedInputWaitMs);
             TakePendingSignals();
         }
     }

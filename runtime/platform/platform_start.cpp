@@ -1,202 +1,39 @@
-// Start and end of a program: the terminal mode, the break, end and fault
-// signals, and the way out that puts the terminal back.
-#include <fcntl.h>
+// Start and end of a program: the terminal mode it runs in, the start, and
+// the ways out that put the terminal back (HostExit, and the refusal of a
+// command line that DOS could not have passed).
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
-#include "dos_errors.h"
 #include "platform_internal.h"
 
 ConsoleUse PlatformUse = ConsoleUse::Plain;
-volatile sig_atomic_t BreakPending = 0;
-volatile sig_atomic_t TerminatePending = 0;
 bool ConsoleSwapped = false;
-int WakeupFd = -1;
 // The error variable shared by the directory search and the child start; kept
 // here so a program that never searches does not carry the search table.
 uint16_t DosError = 0;
 
-void RecordArguments(int argc, char** argv);  // platform_args.cpp
-
 namespace {
-
-// The exit code after a break or an end signal; no error number.
-constexpr uint8_t BreakExitCode = 255;
-
-int wakeupWriteFd = -1;
-EndWork endWork{};
-
-void WriteOutFiles() {
-    if (endWork.writeOut != nullptr) endWork.writeOut();
-}
-
-// From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
-// already wakes).
-void WakeUp() {
-    if (wakeupWriteFd < 0) return;
-    int saved = errno;
-    if (write(wakeupWriteFd, "!", 1) < 0) errno = saved;
-    errno = saved;
-}
-
-void OpenWakeupPipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    // Above DOS's standard handles 0 to 4, which belong to the program.
-    WakeupFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
-    wakeupWriteFd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
-    close(ends[0]);
-    close(ends[1]);
-    if (WakeupFd >= 0) fcntl(WakeupFd, F_SETFL, O_NONBLOCK);
-    if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
-}
 
 bool terminalSaved = false;    // stdin is a terminal and its settings are kept
 bool terminalChanged = false;  // the program's mode is set on it now
 termios startTerminal;
 
-// The signals the layer takes over; with them the real-time signals.
-constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
-                                SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
-// Signals from outside that end a process by default and have no meaning
-// here: the program ends as for SIGTERM, but by the signal itself.
-constexpr int endSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
-// Dispositions at start, by signal number.
-struct sigaction startActions[NSIG];
-
-bool IsEndSignal(int sig) {
-    for (int end : endSignals)
-        if (end == sig) return true;
-    return sig >= SIGRTMIN && sig <= SIGRTMAX;
-}
-
-bool IsTaken(int sig) {
-    for (int taken : takenSignals)
-        if (taken == sig) return true;
-    return IsEndSignal(sig);
-}
-
-// The signal's default action, with nothing left to hold it back.
-[[noreturn]] void EndBySignal(int sig) {
-    signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    raise(sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    _exit(BreakExitCode);  // not reached: the default action ends the process
-}
-
-void OnBreak(int) {
-    if (PlatformUse == ConsoleUse::Screen) {
-        BreakPending = 1;
-        WakeUp();
-        return;
-    }
-    RestorePlatform();
-    _exit(BreakExitCode);
-}
-
-void OnTerminate(int sig) {
-    if (PlatformUse == ConsoleUse::Screen) {
-        TerminatePending = sig;
-        WakeUp();
-        return;
-    }
-    RestorePlatform();
-    if (IsEndSignal(sig)) EndBySignal(sig);
-    _exit(BreakExitCode);
-}
-
-// A divide fault is runtime error 200 at the faulting instruction.
-void OnDivideFault(int, siginfo_t* info, void*) {
-    if (endWork.divideFault != nullptr) endWork.divideFault(info->si_addr);
-    HostExit(static_cast<uint8_t>(ErrorDivideFault));
-}
-
-// Ctrl-Z: the shell gets its terminal back while the program is stopped,
-// and the program its own mode when it goes on (unless a child has it now).
-void OnSuspend(int) {
-    int saved = errno;
-    RestorePlatform();
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t suspend;
-    sigemptyset(&suspend);
-    sigaddset(&suspend, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // the handler blocks it
-    raise(SIGTSTP);
-    // Stopped here until continued (an orphaned job is not stopped at all).
-    sigprocmask(SIG_BLOCK, &suspend, nullptr);
-    signal(SIGTSTP, OnSuspend);
-    if (!ConsoleSwapped) EnterProgramTerminalMode();
-    errno = saved;
-}
-
-// Continued (fg after bg, or after a stop): the program's mode again when
-// it has the terminal in the foreground.
-void OnContinue(int) {
-    int saved = errno;
-    if (!ConsoleSwapped) EnterProgramTerminalMode();
-    errno = saved;
-}
-
-// Other fatal signals: terminal back, then the signal's own default action.
-void OnFatal(int sig) {
-    RestorePlatform();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-bool IgnoredAtStart(int sig) { return startActions[sig].sa_handler == SIG_IGN; }
-
-// A signal from outside that the program was started with ignored (nohup,
-// a background job) stays ignored, as Unix programs leave it.
-void Take(int sig, void (*handler)(int)) {
-    bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP ||
-                       IsEndSignal(sig);
-    if (fromOutside && IgnoredAtStart(sig)) return;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a blocking read must see the break
-    sigaction(sig, &action, nullptr);
-}
-
-void TakeSignals() {
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (IsTaken(sig)) sigaction(sig, nullptr, &startActions[sig]);
-    Take(SIGINT, OnBreak);
-    Take(SIGTERM, OnTerminate);
-    Take(SIGHUP, OnTerminate);
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (IsEndSignal(sig)) Take(sig, OnTerminate);
-    Take(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
-    Take(SIGXFSZ, SIG_IGN);  // a write past the file size limit is a short write
-    Take(SIGQUIT, OnFatal);
-    Take(SIGSEGV, OnFatal);
-    Take(SIGBUS, OnFatal);
-    Take(SIGILL, OnFatal);
-    Take(SIGABRT, OnFatal);
-    Take(SIGTRAP, OnFatal);
-    Take(SIGSYS, OnFatal);
-    if (PlatformUse == ConsoleUse::Screen) {
-        Take(SIGTSTP, OnSuspend);
-        Take(SIGCONT, OnContinue);
-    }
-    struct sigaction fault {};
-    fault.sa_sigaction = OnDivideFault;
-    sigemptyset(&fault.sa_mask);
-    fault.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigaction(SIGFPE, &fault, nullptr);
-}
-
 void AtProcessEnd() { RestorePlatform(); }
 
+// Appends text to line, cut at its capacity; returns the new length.
+int Put(char* line, int length, int capacity, const char* text, int count) {
+    if (count > capacity - length) count = capacity - length;
+    if (count > 0) std::memcpy(line + length, text, static_cast<size_t>(count));
+    return length + (count > 0 ? count : 0);
+}
+
 }  // namespace
+
+// ---- the terminal mode ----
 
 // A terminal that is not the controlling one has no job control: foreground.
 bool InForeground() {
@@ -229,23 +66,25 @@ void RestoreStartTerminal() {
     terminalChanged = false;
 }
 
-void RestoreStartSignals() {
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
+void DiscardTypedKeys() {
+    if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-void RegisterEndWork(EndWork work) { endWork = work; }
+// ---- the start ----
 
 void StartPlatform(int argc, char** argv, ConsoleUse use) {
     PlatformUse = use;
     tzset();
-    RecordArguments(argc, argv);
+    // A cut tail would be a different command line: never used.
+    if (!RecordArguments(argc, argv)) RefuseCommandLine(Lit("command line"), CommandTailMax);
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0) terminalSaved = true;
-    TakeSignals();
+    TakeOverSignals();
     atexit(AtProcessEnd);
     EnterProgramTerminalMode();
 }
+
+// ---- the ways out ----
 
 // Only async-signal-safe calls: it also runs from the signal handlers.
 void RestorePlatform() {
@@ -253,34 +92,29 @@ void RestorePlatform() {
     RestoreStartTerminal();
 }
 
-void DrainWakeups() {
-    char bytes[64];
-    while (WakeupFd >= 0 && read(WakeupFd, bytes, sizeof bytes) > 0) {
-    }
-}
-
-void TakePendingSignals() {
-    if (PlatformUse != ConsoleUse::Screen) return;
-    if (BreakPending) {
-        BreakPending = 0;
-        DropReadAhead();
-        if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
-        ScreenWrite("^C\r\n", 4);
-        WriteOutFiles();
-        HostExit(BreakExitCode);
-    }
-    if (TerminatePending) {
-        int sig = TerminatePending;
-        WriteOutFiles();
-        if (!IsEndSignal(sig)) HostExit(BreakExitCode);
-        FlushScreen();
-        RestorePlatform();
-        EndBySignal(sig);
-    }
-}
-
 void HostExit(uint8_t exitCode) {
     FlushScreen();
     RestorePlatform();
     _exit(exitCode);
+}
+
+void RefuseCommandLine(Text what, int limit) {
+    static char line[512];
+    constexpr int capacity = sizeof line;
+    const char* name = ProgramName();
+    char digits[12];
+    int digitCount = 0;
+    for (unsigned value = static_cast<unsigned>(limit); digitCount == 0 || value != 0; value /= 10) {
+        digits[sizeof digits - 1 - digitCount++] = static_cast<char>('0' + value % 10);
+    }
+    int n = Put(line, 0, capacity, name, static_cast<int>(std::strlen(name)));
+    n = Put(line, n, capacity, ": ", 2);
+    n = Put(line, n, capacity, what.data, what.length);
+    n = Put(line, n, capacity, " longer than ", 13);
+    n = Put(line, n, capacity, digits + sizeof digits - digitCount, digitCount);
+    n = Put(line, n, capacity - 1, " characters", 11);
+    line[n++] = '\n';
+    long written = 0;
+    WriteAllBytes(STDERR_FILENO, line, n, written);
+    HostExit(1);
 }

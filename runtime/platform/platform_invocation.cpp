@@ -1,12 +1,13 @@
-// Program arguments: argument 0 as the program's absolute path (as started,
-// links not resolved, ".EXE" added without an extension) and the DOS command
-// tail split at codes 0-32. A tail DOS could not have passed is refused.
+// What the program was started with: argument 0 as the program's absolute
+// path (as started, links not resolved, ".EXE" added without an extension),
+// the DOS command tail split at codes 0-32, and the environment.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "platform_internal.h"
+
+extern char** environ;
 
 namespace {
 
@@ -90,12 +91,12 @@ void RecordProgramName(int argc, char** argv) {
     }
 }
 
-void RecordArguments(int argc, char** argv) {
+bool RecordArguments(int argc, char** argv) {
     RecordProgramName(argc, argv);
-    // A cut tail would be a different command line: never used.
-    if (JoinedLength(argc, argv) > TailMax) RefuseCommandLine(Lit("command line"), TailMax);
+    if (JoinedLength(argc, argv) > TailMax) return false;
     RecordProgramPath(argc > 0 ? argv[0] : nullptr);
     RecordTail(argc, argv);
+    return true;
 }
 
 const char* ProgramName() { return programName; }
@@ -125,4 +126,24 @@ WorkString Arg(int n) {
         }
     }
     return result;
+}
+
+WorkString GetEnv(Text name) {
+    char key[EnvNameMax + 1];  // the name and its "="
+    int length = name.length < EnvNameMax ? name.length : EnvNameMax;
+    if (length < 0) length = 0;
+    for (int i = 0; i < length; ++i) key[i] = UpperChar(name.data[i]);
+    key[length] = '=';
+    WorkString value;
+    value.Clear();
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* text = *entry;
+        int i = 0;
+        while (i <= length && text[i] == key[i]) ++i;
+        if (i > length) {
+            Assign(value, Lit(text + length + 1));
+            return value;
+        }
+    }
+    return value;
 }

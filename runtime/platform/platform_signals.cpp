@@ -1,0 +1,225 @@
+// The break, end and fault signals: the handlers, the flags they set for a
+// screen program, the wake-up pipe that ends its waits, and the taking of a
+// pending signal at the safe points (platform_internal.h lists them).
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "dos_errors.h"
+#include "platform_internal.h"
+
+volatile sig_atomic_t BreakPending = 0;
+volatile sig_atomic_t TerminatePending = 0;
+int WakeupFd = -1;
+
+namespace {
+
+// The exit code after a break or an end signal; no error number.
+constexpr uint8_t BreakExitCode = 255;
+
+int wakeupWriteFd = -1;
+EndWork endWork{};
+
+void WriteOutFiles() {
+    if (endWork.writeOut != nullptr) endWork.writeOut();
+}
+
+// From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
+// already wakes).
+void WakeUp() {
+    if (wakeupWriteFd < 0) return;
+    int saved = errno;
+    if (write(wakeupWriteFd, "!", 1) < 0) errno = saved;
+    errno = saved;
+}
+
+// The signals the layer takes over; with them the real-time signals.
+constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
+                                SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
+// Signals from outside that end a process by default and have no meaning
+// here: the program ends as for SIGTERM, but by the signal itself.
+constexpr int endSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
+// Dispositions at start, by signal number.
+struct sigaction startActions[NSIG];
+
+bool IsEndSignal(int sig) {
+    for (int end : endSignals)
+        if (end == sig) return true;
+    return sig >= SIGRTMIN && sig <= SIGRTMAX;
+}
+
+bool IsTaken(int sig) {
+    for (int taken : takenSignals)
+        if (taken == sig) return true;
+    return IsEndSignal(sig);
+}
+
+// The signal's default action, with nothing left to hold it back.
+[[noreturn]] void EndBySignal(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    raise(sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    _exit(BreakExitCode);  // not reached: the default action ends the process
+}
+
+void OnBreak(int) {
+    if (PlatformUse == ConsoleUse::Screen) {
+        BreakPending = 1;
+        WakeUp();
+        return;
+    }
+    RestorePlatform();
+    _exit(BreakExitCode);
+}
+
+void OnTerminate(int sig) {
+    if (PlatformUse == ConsoleUse::Screen) {
+        TerminatePending = sig;
+        WakeUp();
+        return;
+    }
+    RestorePlatform();
+    if (IsEndSignal(sig)) EndBySignal(sig);
+    _exit(BreakExitCode);
+}
+
+// A divide fault is runtime error 200 at the faulting instruction.
+void OnDivideFault(int, siginfo_t* info, void*) {
+    if (endWork.divideFault != nullptr) endWork.divideFault(info->si_addr);
+    HostExit(static_cast<uint8_t>(ErrorDivideFault));
+}
+
+// Ctrl-Z: the shell gets its terminal back while the program is stopped,
+// and the program its own mode when it goes on (unless a child has it now).
+void OnSuspend(int) {
+    int saved = errno;
+    RestorePlatform();
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // the handler blocks it
+    raise(SIGTSTP);
+    // Stopped here until continued (an orphaned job is not stopped at all).
+    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    signal(SIGTSTP, OnSuspend);
+    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    errno = saved;
+}
+
+// Continued (fg after bg, or after a stop): the program's mode again when
+// it has the terminal in the foreground.
+void OnContinue(int) {
+    int saved = errno;
+    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    errno = saved;
+}
+
+// Other fatal signals: terminal back, then the signal's own default action.
+void OnFatal(int sig) {
+    RestorePlatform();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+bool IgnoredAtStart(int sig) { return startActions[sig].sa_handler == SIG_IGN; }
+
+// A signal from outside that the program was started with ignored (nohup,
+// a background job) stays ignored, as Unix programs leave it.
+void Take(int sig, void (*handler)(int)) {
+    bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP ||
+                       IsEndSignal(sig);
+    if (fromOutside && IgnoredAtStart(sig)) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocking read must see the break
+    sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+void OpenWakeupPipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // Above DOS's standard handles 0 to 4, which belong to the program.
+    WakeupFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
+    wakeupWriteFd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
+    close(ends[0]);
+    close(ends[1]);
+    if (WakeupFd >= 0) fcntl(WakeupFd, F_SETFL, O_NONBLOCK);
+    if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
+}
+
+void TakeOverSignals() {
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsTaken(sig)) sigaction(sig, nullptr, &startActions[sig]);
+    Take(SIGINT, OnBreak);
+    Take(SIGTERM, OnTerminate);
+    Take(SIGHUP, OnTerminate);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsEndSignal(sig)) Take(sig, OnTerminate);
+    Take(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
+    Take(SIGXFSZ, SIG_IGN);  // a write past the file size limit is a short write
+    Take(SIGQUIT, OnFatal);
+    Take(SIGSEGV, OnFatal);
+    Take(SIGBUS, OnFatal);
+    Take(SIGILL, OnFatal);
+    Take(SIGABRT, OnFatal);
+    Take(SIGTRAP, OnFatal);
+    Take(SIGSYS, OnFatal);
+    if (PlatformUse == ConsoleUse::Screen) {
+        Take(SIGTSTP, OnSuspend);
+        Take(SIGCONT, OnContinue);
+    }
+    struct sigaction fault {};
+    fault.sa_sigaction = OnDivideFault;
+    sigemptyset(&fault.sa_mask);
+    fault.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigaction(SIGFPE, &fault, nullptr);
+}
+
+void RestoreStartSignals() {
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
+}
+
+void RegisterEndWork(EndWork work) { endWork = work; }
+
+void DrainWakeups() {
+    char bytes[64];
+    while (WakeupFd >= 0 && read(WakeupFd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+void WaitForWakeup(int ms) {
+    pollfd wake{WakeupFd, POLLIN, 0};
+    poll(&wake, WakeupFd >= 0 ? 1 : 0, ms);
+    DrainWakeups();
+}
+
+void TakePendingSignals() {
+    if (PlatformUse != ConsoleUse::Screen) return;
+    if (BreakPending) {
+        BreakPending = 0;
+        DropReadAhead();
+        DiscardTypedKeys();
+        ScreenWrite("^C\r\n", 4);
+        WriteOutFiles();
+        HostExit(BreakExitCode);
+    }
+    if (TerminatePending) {
+        int sig = TerminatePending;
+        WriteOutFiles();
+        if (!IsEndSignal(sig)) HostExit(BreakExitCode);
+        FlushScreen();
+        RestorePlatform();
+        EndBySignal(sig);
+    }
+}
