@@ -2,6 +2,7 @@
 #   make demo   builds the four programs (needs only cmake, make and g++) and
 #               runs them on the bundled example
 #   make check  builds everything and runs every test (installs what it needs)
+# "make" alone only builds the four programs (it installs no packages).
 #
 # The Makefile keeps its builds in directories of its own, build-make and its
 # siblings build-make-bench, -asan and -package (and fuzz/run.sh's
@@ -19,7 +20,7 @@ SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=p
 
 .PHONY: all deps configure programs build demo check asan bench fuzz install package clean
 
-all: build
+all: programs
 
 deps:
 	@bash scripts/install-deps.sh
