@@ -78,7 +78,7 @@ int RunBetweenSwaps() {
 }
 
 // The hardware fault itself is wanted here, not the sanitizer's report.
-[[gnu::no_sanitize("undefined")]] int Divide() {
+__attribute__((no_sanitize("undefined"))) int Divide() {
     volatile int zero = 0, hundred = 100;
     volatile int quotient = hundred / zero;
     return quotient;
