@@ -185,7 +185,10 @@ uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     struct stat info;
     if (fstat(handle, &info) != 0) return Failed(handle, errno);
     if (!S_ISREG(info.st_mode)) return 0;  // devices and pipes have no size, as at a seek
-    size = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
+    // A DOS size holds 32 bits; a larger file says the largest. Compared as
+    // 64 bits, whatever width off_t has on this host.
+    uint64_t bytes = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    size = bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
     return 0;
 }
 

@@ -19,6 +19,13 @@
 // Pipes, terminals other than the standard handles, files in /dev/shm (the
 // faked clock's) and the C library's own internals are left alone. The shim takes itself out of LD_PRELOAD at
 // start, so a child program (ATCLOCK's command interpreter) runs unchanged.
+//
+// The shim stands in for the C library's own entry points (open and open64,
+// lseek and lseek64, ...), each defined once under its own name: the
+// project's 64-bit file offset and time settings, which rename open to
+// open64 in the headers, do not apply here.
+#undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
