@@ -45,8 +45,9 @@ void BindName(RecordFile& file, Text name);
 // Opens the named existing file with FileMode as access code (an open file
 // is closed first). Never creates or shortens a file. Position 0.
 void OpenExisting(RecordFile& file, uint16_t recordSize);
-// True when the position is at or past the end; the size is found anew on
-// every call, so records appended meanwhile are seen.
+// True when the position is at or past the end. False at once while the
+// block holds bytes not yet handed out; otherwise the size is asked anew at
+// each call, so records appended meanwhile are seen.
 bool AtEnd(RecordFile& file);
 // Reads the next record-size bytes into record, which must hold that many.
 // Fewer bytes, none included, is code 100; the bytes delivered are kept.
