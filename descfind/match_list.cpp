@@ -1,5 +1,6 @@
 #include "match_list.h"
 
+#include "lines_in_place.h"
 #include "name_index.h"
 #include "name_tests.h"
 

@@ -265,7 +265,7 @@ void BuildNameIndex(const NameTable& table) {
 int CandidateBucket(Text line, uint8_t nameColumn) { return BucketOfLine(line, nameColumn); }
 
 int PassLinesWithoutCandidates(LineFile& list, int maxLines, int capacity, uint8_t nameColumn) {
-    return PassLinesInPlace(list, maxLines, capacity, [nameColumn](Text line) {
+    return SkipLinesInPlace(list, maxLines, capacity, [nameColumn](Text line) {
         return line.length == 0 || BucketOfLine(line, nameColumn) == 0;
     });
 }

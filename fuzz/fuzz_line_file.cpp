@@ -2,11 +2,11 @@
 // area of any size from 1 to 65535 bytes and targets of any capacity,
 // against a literal byte-by-byte model of the line rules: a line ends at CR
 // or CR LF, LF is an ordinary character, Ctrl-Z ends the text, characters
-// beyond the capacity are lost and the rest of the line is passed over. A
-// third of the inputs read lines one at a time as the list matcher does:
-// in place where the line lies whole in the buffer, through ReadLine where
-// that declines; another third first pass over runs of lines in the buffer
-// with PassLinesInPlace, as the matcher passes the lines it has no use for.
+// beyond the capacity are lost and the rest of the line is skipped. A third
+// of the inputs read lines one at a time as the list matcher does: in place
+// where the line lies whole in the buffer, through ReadLine where that
+// declines; another third first skip runs of lines in the buffer with
+// SkipLinesInPlace, as the matcher skips the lines it has no use for.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -58,18 +58,18 @@ std::string_view ReadNext(LineFile& file, int capacity, Way way, Area area) {
     return InArea(line, area, "ReadLineInPlace");
 }
 
-// A run of lines passed over in the buffer: each line shown must be the
+// A run of lines skipped in the buffer: each line shown must be the
 // model's next, and is taken, until the one after the first take lines,
 // which is refused; the run also ends at a line that is not whole in the
-// buffer. The count passed must match.
-void PassRun(LineFile& file, int capacity, int take, Area area, ModelFile& model) {
+// buffer. The count skipped must match.
+void SkipRun(LineFile& file, int capacity, int take, Area area, ModelFile& model) {
     int offered = 0;
-    int passed = PassLinesInPlace(file, 64, capacity, [&](Text line) {
+    int skipped = SkipLinesInPlace(file, 64, capacity, [&](Text line) {
         if (offered++ == take) return false;
-        ExpectSame("PassLinesInPlace", InArea(line, area, "PassLinesInPlace"), model.ReadLine(capacity));
+        ExpectSame("SkipLinesInPlace", InArea(line, area, "SkipLinesInPlace"), model.ReadLine(capacity));
         return true;
     });
-    ExpectSameNumber("PassLinesInPlace count", passed, offered < take ? offered : take);
+    ExpectSameNumber("SkipLinesInPlace count", skipped, offered < take ? offered : take);
 }
 
 void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }
@@ -106,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op == 0) {
             ExpectSameNumber("AtEnd", AtEnd(file), model.AtEnd());
         } else {
-            if (way == Way::Runs) PassRun(file, op, op % 4, area, model);
+            if (way == Way::Runs) SkipRun(file, op, op % 4, area, model);
             ExpectSame("ReadLine", ReadNext(file, op, way, area), model.ReadLine(op));
         }
         ExpectNoCode("after an operation");
     }
     // Then the rest of the text as a program reads it: end test, line, ...
     for (size_t guard = 0; guard <= model.bytes.size() + 1; guard++) {
-        if (way == Way::Runs) PassRun(file, 255, 64, area, model);
+        if (way == Way::Runs) SkipRun(file, 255, 64, area, model);
         bool atEnd = AtEnd(file);
         ExpectSameNumber("AtEnd (rest)", atEnd, model.AtEnd());
         if (atEnd) break;
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // nothing and the end test stays true.
     Text none{nullptr, -1};
     ExpectSameNumber("ReadLineInPlace at the end", ReadLineInPlace(file, none, 255), false);
-    ExpectSameNumber("PassLinesInPlace at the end", PassLinesInPlace(file, 64, 255, [](Text) { return true; }), 0);
+    ExpectSameNumber("SkipLinesInPlace at the end", SkipLinesInPlace(file, 64, 255, [](Text) { return true; }), 0);
     ExpectSame("ReadLine at the end", ReadWith(file, 255), "");
     ExpectSameNumber("AtEnd at the end", AtEnd(file), true);
     ExpectNoCode("at the end");

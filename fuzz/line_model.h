@@ -1,7 +1,7 @@
 // The line rules as a literal byte-by-byte model, shared by the fuzz
 // targets: a line ends at CR or CR LF, LF is an ordinary character, Ctrl-Z
 // ends the text, characters beyond the capacity are lost and the rest of
-// the line is passed over. The model is the oracle, not code under test, so
+// the line is skipped. The model is the oracle, not code under test, so
 // it is left out of the coverage that guides the fuzzer (and costs no
 // callback per compared byte).
 #pragma once

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos_errors.h"
+#include "lines_in_place.h"
 #include "numbers.h"
 #include "platform.h"
 
@@ -19,6 +20,12 @@ constexpr char CtrlZ = 0x1A;
 constexpr int32_t StandardInputHandle = 0;
 constexpr int32_t StandardOutputHandle = 1;
 constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
+
+}  // namespace
+
+// ---- the files open for writing, for the error stop -------------------------
+
+namespace {
 
 // The files open for writing, so the error stop can write out what waits in them.
 constexpr int OpenOutputCapacity = 16;
@@ -39,17 +46,38 @@ void Unregister(LineFile& file) {
     }
 }
 
-char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
+}  // namespace
+
+// ---- the pending code and the state a file needs ----------------------------
+
+namespace {
+
+// Nothing moves while a code is pending; a file in the wrong state sets the
+// code that names the state it lacks.
+bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
+    if (PendingIoError != 0) return false;
+    if (file.state != wanted) {
+        SetIoError(wrongStateCode);
+        return false;
+    }
+    return true;
+}
+
+bool ReadyToRead(const LineFile& file) { return Ready(file, FileState::OpenForReading, ErrorNotOpenForInput); }
+
+bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForWriting, ErrorNotOpenForOutput); }
+
+}  // namespace
+
+// ---- filling the buffer: the reading transfer -------------------------------
+
+namespace {
 
 // Where the text in the buffer ends: a Ctrl-Z among the bytes delivered ends
 // it, so it is looked for once per fill and lines need only look for CRs.
 uint16_t TextEndOf(const char* bytes, uint16_t count) {
     const void* mark = std::memchr(bytes, CtrlZ, count);
     return mark == nullptr ? count : static_cast<uint16_t>(static_cast<const char*>(mark) - bytes);
-}
-
-bool IsOpen(const LineFile& file) {
-    return file.state == FileState::OpenForReading || file.state == FileState::OpenForWriting;
 }
 
 // The first line end among the text's bytes; looked at per fill only until
@@ -75,6 +103,12 @@ void FillBuffer(LineFile& file) {
     if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 
+}  // namespace
+
+// ---- whole lines in a disk file ---------------------------------------------
+
+namespace {
+
 // Named disk files keep whole lines: the bytes DOS took after the last line
 // end are counted, so a failed write or an error stop can cut them back.
 bool KeepsWholeLines(const LineFile& file) { return file.kind == OutputKind::DiskFile && file.nameLength != 0; }
@@ -96,50 +130,11 @@ void CutUnfinishedLine(LineFile& file) {
     file.unfinishedLine = 0;
 }
 
-// The writing transfer: passes the waiting bytes on and empties the buffer.
-// Returns the failure code (0 when all went well); the caller decides whether
-// it becomes the pending code.
-uint16_t PassOnWaiting(LineFile& file) {
-    uint16_t count = file.position;
-    file.position = 0;
-    if (count == 0) return 0;  // a write of 0 bytes would cut a disk file
-    if (file.kind == OutputKind::Screen) {
-        ScreenWrite(BufferOf(file), count);
-        return 0;
-    }
-    uint16_t taken = 0;
-    uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
-                                      : DosWrite(file.handle, BufferOf(file), count, taken);
-    if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
-    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
-    if (code != 0) CutUnfinishedLine(file);
-    return code;
-}
+}  // namespace
 
-void FlushBuffer(LineFile& file) {
-    uint16_t code = PassOnWaiting(file);
-    if (code != 0) SetIoError(code);
-}
+// ---- reading lines ----------------------------------------------------------
 
-// Character devices and the screen pass their text on at every statement end.
-void StatementEndAction(LineFile& file) {
-    if (file.kind == OutputKind::CharacterDevice || file.kind == OutputKind::Screen) FlushBuffer(file);
-}
-
-// Nothing moves while a code is pending; a file in the wrong state sets the
-// code that names the state it lacks.
-bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
-    if (PendingIoError != 0) return false;
-    if (file.state != wanted) {
-        SetIoError(wrongStateCode);
-        return false;
-    }
-    return true;
-}
-
-bool ReadyToRead(const LineFile& file) { return Ready(file, FileState::OpenForReading, ErrorNotOpenForInput); }
-
-bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForWriting, ErrorNotOpenForOutput); }
+namespace {
 
 // Index of the first CR or Ctrl-Z among the count bytes at the position, or
 // count when there is none. The buffer's first Ctrl-Z is known from its fill,
@@ -184,20 +179,20 @@ LineStop TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity
     return stopped;
 }
 
-// Passes over the CR in front and one LF right after it.
-void PassCarriageReturn(LineFile& file) {
-    file.position = static_cast<uint16_t>(file.position + 1);
-    if (file.position >= file.end) {
-        FillBuffer(file);
-        if (file.end == 0) return;
+// Skips the line end whose CR is at the position. The byte after the CR may
+// come with the next fill: the CR then stood just before its first byte.
+void SkipLineEnd(LineFile& file) {
+    if (file.position + 1 < file.end) {
+        file.position = static_cast<uint16_t>(PastLineEnd(BufferOf(file), file.position));
+        return;
     }
-    if (BufferOf(file)[file.position] == LineFeed) file.position = static_cast<uint16_t>(file.position + 1);
+    FillBuffer(file);
+    if (file.end != 0) file.position = static_cast<uint16_t>(PastLineEnd(BufferOf(file), -1));
 }
 
-// Passes over the rest of a line cut at the capacity: up to and including the
-// next CR, then one LF right after it; stops in front of a Ctrl-Z and at the
-// end of the file.
-void PassLineRest(LineFile& file) {
+// Skips the rest of a line cut at the capacity: up to its CR and the line
+// end there; stops in front of a Ctrl-Z and at the end of the file.
+void SkipLineRest(LineFile& file) {
     for (;;) {
         if (file.position >= file.end) {
             FillBuffer(file);
@@ -208,9 +203,68 @@ void PassLineRest(LineFile& file) {
         int stop = LineStopIndex(file, available);
         file.position = static_cast<uint16_t>(file.position + stop);
         if (stop == available) continue;
-        if (from[stop] == CarriageReturn) PassCarriageReturn(file);
+        if (from[stop] == CarriageReturn) SkipLineEnd(file);
         return;
     }
+}
+
+}  // namespace
+
+void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
+    length = 0;
+    if (!ReadyToRead(file)) return;
+    Text whole;
+    if (ReadLineInPlace(file, whole, capacity)) {  // the usual case in one step
+        std::memcpy(chars, whole.data, static_cast<size_t>(whole.length));
+        length = static_cast<uint8_t>(whole.length);
+        return;
+    }
+    switch (TakeLineText(file, chars, length, capacity)) {
+        case LineStop::AtCarriageReturn: SkipLineEnd(file); break;
+        case LineStop::Full: SkipLineRest(file); break;
+        case LineStop::RanOut:
+        case LineStop::AtCtrlZ: break;
+    }
+}
+
+bool AtEnd(LineFile& file) {
+    if (!ReadyToRead(file)) return true;
+    if (file.position >= file.end) FillBuffer(file);
+    return file.end == 0 || BufferOf(file)[file.position] == CtrlZ;
+}
+
+// ---- writing items and line ends --------------------------------------------
+
+namespace {
+
+// The writing transfer: writes out the waiting bytes and empties the buffer.
+// Returns the failure code (0 when all went well); the caller decides whether
+// it becomes the pending code.
+uint16_t WriteOutWaiting(LineFile& file) {
+    uint16_t count = file.position;
+    file.position = 0;
+    if (count == 0) return 0;  // a write of 0 bytes would cut a disk file
+    if (file.kind == OutputKind::Screen) {
+        ScreenWrite(BufferOf(file), count);
+        return 0;
+    }
+    uint16_t taken = 0;
+    uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
+                                      : DosWrite(file.handle, BufferOf(file), count, taken);
+    if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
+    if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
+    if (code != 0) CutUnfinishedLine(file);
+    return code;
+}
+
+void FlushBuffer(LineFile& file) {
+    uint16_t code = WriteOutWaiting(file);
+    if (code != 0) SetIoError(code);
+}
+
+// Character devices and the screen write out their text at every statement end.
+void StatementEndAction(LineFile& file) {
+    if (file.kind == OutputKind::CharacterDevice || file.kind == OutputKind::Screen) FlushBuffer(file);
 }
 
 // Puts bytes into the buffer, a block at a time; a blank run when bytes is null.
@@ -237,6 +291,53 @@ void WriteItem(LineFile& file, const char* text, int length, int width) {
     if (!ReadyToWrite(file)) return;
     PutBytes(file, nullptr, blanks);
     PutBytes(file, text, length);
+}
+
+}  // namespace
+
+void WriteText(LineFile& file, Text text, int width) { WriteItem(file, text.data, text.length, width); }
+
+void WriteChar(LineFile& file, char c, int width) { WriteItem(file, &c, 1, width); }
+
+void WriteNumber(LineFile& file, int32_t value, int width) {
+    char digits[11];
+    int n = DecimalDigits(value, digits);
+    WriteItem(file, digits, n, width);
+}
+
+void EndLine(LineFile& file) {
+    if (!ReadyToWrite(file)) return;
+    static const char lineEnd[2] = {CarriageReturn, LineFeed};
+    if (file.textAsGlyphs) {
+        // The text goes out as glyphs first; then the line end, which acts.
+        FlushBuffer(file);
+        uint16_t taken = 0;
+        uint16_t code = PendingIoError == 0 ? DosWrite(file.handle, lineEnd, 2, taken) : 0;
+        if (code != 0) SetIoError(code);
+        return;
+    }
+    PutBytes(file, lineEnd, 2);
+    if (PendingIoError == 0) StatementEndAction(file);
+}
+
+void EndStatement(LineFile& file) {
+    if (PendingIoError == 0 && file.state == FileState::OpenForWriting) StatementEndAction(file);
+}
+
+void WriteOutOpenFiles() {
+    for (int i = 0; i < OpenOutputCapacity; ++i) {
+        LineFile* file = openOutputs[i];
+        if (file == nullptr || file->state != FileState::OpenForWriting || file->kind == OutputKind::Screen) continue;
+        WriteOutWaiting(*file);
+    }
+}
+
+// ---- binding, opening and closing -------------------------------------------
+
+namespace {
+
+bool IsOpen(const LineFile& file) {
+    return file.state == FileState::OpenForReading || file.state == FileState::OpenForWriting;
 }
 
 // Opening, steps shared by all three opens: close an open file, refuse an
@@ -384,58 +485,6 @@ void CreateNewForWriting(LineFile& file) { Open(file, OpenMode::CreatingNew); }
 
 void LockWhileOpen(LineFile& file) { file.lockWhileOpen = true; }
 
-void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
-    length = 0;
-    if (!ReadyToRead(file)) return;
-    Text whole;
-    if (ReadLineInPlace(file, whole, capacity)) {  // the usual case in one step
-        std::memcpy(chars, whole.data, static_cast<size_t>(whole.length));
-        length = static_cast<uint8_t>(whole.length);
-        return;
-    }
-    switch (TakeLineText(file, chars, length, capacity)) {
-        case LineStop::AtCarriageReturn: PassCarriageReturn(file); break;
-        case LineStop::Full: PassLineRest(file); break;
-        case LineStop::RanOut:
-        case LineStop::AtCtrlZ: break;
-    }
-}
-
-bool AtEnd(LineFile& file) {
-    if (!ReadyToRead(file)) return true;
-    if (file.position >= file.end) FillBuffer(file);
-    return file.end == 0 || BufferOf(file)[file.position] == CtrlZ;
-}
-
-void WriteText(LineFile& file, Text text, int width) { WriteItem(file, text.data, text.length, width); }
-
-void WriteChar(LineFile& file, char c, int width) { WriteItem(file, &c, 1, width); }
-
-void WriteNumber(LineFile& file, int32_t value, int width) {
-    char digits[11];
-    int n = DecimalDigits(value, digits);
-    WriteItem(file, digits, n, width);
-}
-
-void EndLine(LineFile& file) {
-    if (!ReadyToWrite(file)) return;
-    static const char lineEnd[2] = {CarriageReturn, LineFeed};
-    if (file.textAsGlyphs) {
-        // The text goes out as glyphs first; then the line end, which acts.
-        FlushBuffer(file);
-        uint16_t taken = 0;
-        uint16_t code = PendingIoError == 0 ? DosWrite(file.handle, lineEnd, 2, taken) : 0;
-        if (code != 0) SetIoError(code);
-        return;
-    }
-    PutBytes(file, lineEnd, 2);
-    if (PendingIoError == 0) StatementEndAction(file);
-}
-
-void EndStatement(LineFile& file) {
-    if (PendingIoError == 0 && file.state == FileState::OpenForWriting) StatementEndAction(file);
-}
-
 void CloseLineFile(LineFile& file) {
     if (!IsOpen(file)) {
         SetIoError(ErrorFileNotOpen);
@@ -453,14 +502,6 @@ void CloseLineFile(LineFile& file) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
-}
-
-void WriteOutOpenFiles() {
-    for (int i = 0; i < OpenOutputCapacity; ++i) {
-        LineFile* file = openOutputs[i];
-        if (file == nullptr || file->state != FileState::OpenForWriting || file->kind == OutputKind::Screen) continue;
-        PassOnWaiting(*file);
-    }
 }
 
 void CloseStandardFiles() {

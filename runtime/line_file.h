@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "bounded_string.h"
 #include "io_error.h"
@@ -53,6 +52,9 @@ struct LineFile {
     LineEnds lineEnds;    // reading: the first line end the fills have shown
 };
 
+// The bytes the file works with: its own buffer or the caller's area.
+inline char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
+
 // The two standard files: standard input on handle 0, standard output on 1.
 extern LineFile StandardInput;
 extern LineFile StandardOutput;
@@ -78,33 +80,14 @@ void LockWhileOpen(LineFile& file);
 // LF alone, which DOS text does not end there.
 inline bool LinesEndInLineFeedAlone(const LineFile& file) { return file.lineEnds == LineEnds::LineFeedAlone; }
 
+// Reads the next line: its first capacity characters, the rest of it and its
+// line end skipped (lines_in_place.h looks at lines in the buffer instead).
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 template <int N>
 inline void ReadLine(LineFile& file, BoundedString<N>& target) {
     ReadLineBytes(file, target.chars, target.length, N);
 }
 bool AtEnd(LineFile& file);
-
-// The next line as it lies in the buffer, when it lies there whole with its
-// CR and the byte after the CR: line shows its first capacity characters,
-// valid until the next read of the file, and the line is passed over as
-// ReadLine passes it. No host call. Returns false, consuming nothing,
-// otherwise (also while a code is pending or the file is not open for
-// reading): ReadLine then takes the line. Inline: a list's every line
-// passes here.
-inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
-    if (PendingIoError != 0 || file.state != FileState::OpenForReading) return false;
-    const char* from = (file.buffer != nullptr ? file.buffer : file.ownBuffer) + file.position;
-    int available = file.end - file.position;
-    // Only text before the buffer's first Ctrl-Z may hold the line's CR.
-    const void* cr = std::memchr(from, 0x0D, static_cast<size_t>(file.textEnd - file.position));
-    if (cr == nullptr) return false;
-    int stop = static_cast<int>(static_cast<const char*>(cr) - from);
-    if (stop + 1 >= available) return false;  // the byte after the CR decides about an LF
-    line = Text{from, stop < capacity ? stop : capacity};
-    file.position = static_cast<uint16_t>(file.position + (from[stop + 1] == 0x0A ? stop + 2 : stop + 1));
-    return true;
-}
 
 void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);

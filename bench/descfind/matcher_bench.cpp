@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "line_file.h"
+#include "lines_in_place.h"
 #include "match_list.h"
 #include "name_index.h"
 #include "name_table.h"

@@ -93,7 +93,7 @@ const ReadCase readCases[] = {
     {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
     {"CR alone, last line without end", "abc\rdef", {"abc", "def"}},
     {"LF alone is part of the line", "ab\ncd\nef\n", {"ab\ncd\nef\n"}},
-    {"LF-only file cut at 255, rest passed over", std::string(200, 'a') + "\n" + std::string(200, 'b') + "\n",
+    {"LF-only file cut at 255, rest skipped", std::string(200, 'a') + "\n" + std::string(200, 'b') + "\n",
      {std::string(200, 'a') + "\n" + std::string(54, 'b')}},
     {"300 characters cut at 255", line300 + "\r\nnext\r\n", {std::string(255, 'x'), "next"}},
     {"Ctrl-Z ends the text", "abc\x1A" "def\r\n", {"abc"}},
@@ -163,10 +163,10 @@ TEST_F(LineFileTest, LinesInPlaceOnlyWhereTheyLieWhole) {
     }
 }
 
-// A run of lines passed over in the buffer takes, in order, the lines that
-// lie whole there and are not refused, at most the count asked for; the rest
-// is read as usual. Each case reads with a buffer of the given size and
-// refuses lines that begin with "!": "+" marks a line passed over in a run,
+// A run of lines skipped in the buffer takes, in order, the lines that lie
+// whole there and are not refused, at most the count asked for; the rest is
+// read as usual. Each case reads with a buffer of the given size and
+// refuses lines that begin with "!": "+" marks a line skipped in a run,
 // "-" one that ReadLine took.
 TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
     const struct {
@@ -195,20 +195,20 @@ TEST_F(LineFileTest, RunsOfLinesInPlaceStopWhereALineIsNotWholeOrRefused) {
         LineFile file;
         int left = c.maxLines;
         auto lines = ReadThrough(file, c.bytes, c.bufferSize, [&](auto& taken) {
-            int passed = PassLinesInPlace(file, left, 255, [&](Text line) {
+            int skipped = SkipLinesInPlace(file, left, 255, [&](Text line) {
                 if (line.length > 0 && line.data[0] == '!') return false;
                 taken.push_back(Marked('+', line));
                 return true;
             });
-            left -= passed;
-            if (passed == 0 && !AtEnd(file)) taken.push_back(Marked('-', ReadLineText(file)));
+            left -= skipped;
+            if (skipped == 0 && !AtEnd(file)) taken.push_back(Marked('-', ReadLineText(file)));
         });
         EXPECT_EQ(lines, c.lines) << c.what;
         ExpectEndedClean(file, c.what);
     }
 }
 
-// While a code is pending no line is passed over, nor in a closed file.
+// While a code is pending no line is skipped, nor in a closed file.
 TEST_F(LineFileTest, NoRunOfLinesWhileACodeIsPendingOrTheFileIsClosed) {
     dir.Write("IN.TXT", "abc\r\ndef\r\n");
     LineFile file;
@@ -216,11 +216,11 @@ TEST_F(LineFileTest, NoRunOfLinesWhileACodeIsPendingOrTheFileIsClosed) {
     EXPECT_FALSE(AtEnd(file));
     auto any = [](Text) { return true; };
     SetIoError(5);
-    EXPECT_EQ(PassLinesInPlace(file, 10, 255, any), 0);
+    EXPECT_EQ(SkipLinesInPlace(file, 10, 255, any), 0);
     EXPECT_EQ(TakeIoError(), 5);
     EXPECT_EQ(ReadLineText(file), "abc");
     CloseLineFile(file);
-    EXPECT_EQ(PassLinesInPlace(file, 10, 255, any), 0);
+    EXPECT_EQ(SkipLinesInPlace(file, 10, 255, any), 0);
     EXPECT_EQ(TakeIoError(), 0);
 }
 
@@ -506,7 +506,7 @@ TEST_F(LineFileTest, ShortWriteOfADiskFileIs101) {
     }
 }
 
-// A character device passes its text on at every statement end; a pseudo-
+// A character device writes out its text at every statement end; a pseudo-
 // terminal in raw mode shows exactly what arrived.
 TEST_F(LineFileTest, CharacterDeviceWritesAtEveryStatementEnd) {
     int master = -1, slave = -1;

@@ -30,7 +30,7 @@ struct ByteModel {
                bytes[at] != CtrlZ) {
             line += bytes[at++];
         }
-        if (at >= bytes.size()) return line;  // ran out: nothing left to pass over
+        if (at >= bytes.size()) return line;  // ran out: nothing left to skip
         while (at < bytes.size() && bytes[at] != CtrlZ) {
             if (bytes[at++] == CR) {
                 if (at < bytes.size() && bytes[at] == LF) ++at;
@@ -70,28 +70,28 @@ std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlac
     return std::string(chars, length);
 }
 
-// Up to maxLines lines passed over in one run, each refused with a chance of
-// one in refuseOneIn; every line passed over must be the model's next line.
-// Returns how many were passed over.
-int PassSomeLines(LineFile& file, ByteModel& model, int capacity, std::mt19937& random, const std::string& where) {
+// Up to maxLines lines skipped in one run, each refused with a chance of one
+// in refuseOneIn; every line skipped must be the model's next line. Returns
+// how many were skipped.
+int SkipSomeLines(LineFile& file, ByteModel& model, int capacity, std::mt19937& random, const std::string& where) {
     int maxLines = static_cast<int>(random() % 9);
     unsigned refuseOneIn = 1 + random() % 6;
     std::vector<std::string> shown;
-    int passed = PassLinesInPlace(file, maxLines, capacity, [&](Text line) {
+    int skipped = SkipLinesInPlace(file, maxLines, capacity, [&](Text line) {
         if (random() % refuseOneIn == 0) return false;
         shown.emplace_back(line.data, static_cast<size_t>(line.length));
         return true;
     });
-    EXPECT_EQ(passed, static_cast<int>(shown.size())) << where;
-    EXPECT_LE(passed, maxLines) << where;
+    EXPECT_EQ(skipped, static_cast<int>(shown.size())) << where;
+    EXPECT_LE(skipped, maxLines) << where;
     for (const std::string& line : shown) EXPECT_EQ(line, model.ReadLine(capacity)) << where;
-    return passed;
+    return skipped;
 }
 
 enum class ReadWay : uint8_t { ReadLine, InPlace, Runs };
 
 // Random texts, buffer sizes and capacities; returns how many lines were
-// taken in place (or passed over in runs).
+// taken in place (or skipped in runs).
 int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
     bool inPlace = way != ReadWay::ReadLine;
     ScratchDir dir;
@@ -114,7 +114,7 @@ int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
                                 " buffer " + std::to_string(bufferSize) + " capacity " + std::to_string(capacity);
             bool modelEnd = model.AtEnd();
             if (way == ReadWay::Runs && random() % 3 == 0) {
-                takenInPlace += PassSomeLines(file, model, capacity, random, where);
+                takenInPlace += SkipSomeLines(file, model, capacity, random, where);
             } else if (random() % 3 == 0) {
                 EXPECT_EQ(AtEnd(file), modelEnd) << where;
             } else {
@@ -132,13 +132,13 @@ int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
 
 TEST(LineOracleTest, ReadLineAndAtEndMatchTheByteModel) { CheckAgainstTheByteModel(20261216, ReadWay::ReadLine); }
 
-// Lines looked at in the buffer pass over the same bytes and show the same
+// Lines looked at in the buffer consume the same bytes and show the same
 // text as ReadLine, at every buffer boundary, Ctrl-Z and cut.
 TEST(LineOracleTest, LinesInPlaceMatchTheByteModel) {
     EXPECT_GT(CheckAgainstTheByteModel(20261217, ReadWay::InPlace), 1000);
 }
 
-// Runs of lines passed over in the buffer, stopped by a refusal, their count,
+// Runs of lines skipped in the buffer, stopped by a refusal, their count,
 // a line not whole in the buffer, a Ctrl-Z or the end, between single reads:
 // the same lines in the same order, wherever the buffer's boundaries fall.
 TEST(LineOracleTest, RunsOfLinesInPlaceMatchTheByteModel) {
