@@ -1,6 +1,7 @@
 #include "match_list.h"
 
 #include "lines_in_place.h"
+#include "name_filter.h"
 #include "name_index.h"
 #include "name_tests.h"
 
@@ -81,12 +82,15 @@ void WriteFoundEntries(NameTable& table, LineFile& list, LineFile& filesBbs, int
     }
 }
 
-// Most lines have no candidates in the index: for them nothing happens but
-// the count. The lines that lie whole in the buffer before the next key test
-// are passed over in one run, up to the first that has candidates.
-int32_t PassQuietLines(LineFile& list, uint8_t nameColumn, int32_t lineCount) {
+// Most lines are turned away by the index's filter: for them nothing happens
+// but the count. The lines that lie whole in the buffer before the next key
+// test are skipped in one run, up to the first the filter lets through.
+int32_t SkipQuietLines(LineFile& list, uint8_t nameColumn, int32_t lineCount) {
     int beforeKeyTest = KeyTestEvery - 1 - lineCount % KeyTestEvery;
-    return PassLinesWithoutCandidates(list, beforeKeyTest, WorkString::Capacity, nameColumn);
+    const NameFilter& filter = NameIndexFilter();
+    return SkipLinesInPlace(list, beforeKeyTest, WorkString::Capacity, [&filter, nameColumn](Text line) {
+        return !MayHaveCandidates(filter, line, nameColumn);
+    });
 }
 
 }  // namespace
@@ -109,7 +113,7 @@ int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t 
         }
         // The literal walk, the reference, takes every line the long way.
         if (method == MatchMethod::Indexed && !State.holding && !aborted && table.missingCount != 0) {
-            lineCount += PassQuietLines(list, nameColumn, lineCount);
+            lineCount += SkipQuietLines(list, nameColumn, lineCount);
         }
     }
     return lineCount;

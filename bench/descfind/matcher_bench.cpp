@@ -1,6 +1,8 @@
-// The cost per list line of finding the entries that pass the name tests:
-// the name index against the literal walk over the whole table, for tables
-// of 25 to 4000 names and lines that name no entry (the common case).
+// The cost per list line of finding the entries that match by the name
+// rules: the name index against the literal walk over the whole table, for
+// tables of 25 to 4000 names and lines that name no entry (the common
+// case); the run over lines in the buffer that the filter turns away; and
+// the folded key in the form the build uses beside the portable form.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +14,9 @@
 #include "line_file.h"
 #include "lines_in_place.h"
 #include "match_list.h"
+#include "name_filter.h"
 #include "name_index.h"
+#include "name_keys.h"
 #include "name_table.h"
 #include "name_tests.h"
 
@@ -79,33 +83,41 @@ void MatchLines(benchmark::State& state) {
 void Indexed(benchmark::State& state) { MatchLines<IndexedCount>(state); }
 void Literal(benchmark::State& state) { MatchLines<LiteralCount>(state); }
 
-// The list's run over lines without candidates, as the program meets them:
-// a 32768-byte buffer of CR LF lines handed over in runs of 99, the few
-// lines with candidates stepped over. Items are lines.
+// A 32768-byte buffer of the lines, CR LF after each; returns the bytes used.
+char ListBuffer[32768];
+int FillListBuffer(std::mt19937& rng) {
+    int size = 0;
+    for (const std::string& line : Lines(rng)) {
+        if (size + static_cast<int>(line.size()) + 2 > static_cast<int>(sizeof ListBuffer)) break;
+        std::memcpy(ListBuffer + size, line.data(), line.size());
+        size += static_cast<int>(line.size());
+        ListBuffer[size++] = '\r';
+        ListBuffer[size++] = '\n';
+    }
+    return size;
+}
+
+// The list's run over the lines the filter turns away, as the program meets
+// them: a full buffer skipped in runs of 99, the few lines the filter lets
+// through taken one at a time. Items are lines.
 void LinesInBuffer(benchmark::State& state) {
     std::mt19937 rng(1);
     FillTable(4000, rng);
-    static char buffer[32768];
-    int size = 0;
-    for (const std::string& line : Lines(rng)) {
-        if (size + static_cast<int>(line.size()) + 2 > static_cast<int>(sizeof buffer)) break;
-        std::memcpy(buffer + size, line.data(), line.size());
-        size += static_cast<int>(line.size());
-        buffer[size++] = '\r';
-        buffer[size++] = '\n';
-    }
+    int size = FillListBuffer(rng);
+    const NameFilter& filter = NameIndexFilter();
+    auto turnedAway = [&filter](Text line) { return !MayHaveCandidates(filter, line, 1); };
     static LineFile list;
     list.state = FileState::OpenForReading;
-    list.buffer = buffer;
-    list.bufferSize = sizeof buffer;
+    list.buffer = ListBuffer;
+    list.bufferSize = sizeof ListBuffer;
     int64_t lines = 0;
     for (auto _ : state) {
         list.position = 0;
         list.end = list.textEnd = static_cast<uint16_t>(size);
         while (list.position < size) {
-            int passed = PassLinesWithoutCandidates(list, 99, 255, 1);
-            lines += passed;
-            if (passed == 0) {  // a line with candidates, or the last one
+            int skipped = SkipLinesInPlace(list, 99, 255, turnedAway);
+            lines += skipped;
+            if (skipped == 0) {  // a line the filter lets through, or the last one
                 Text line;
                 if (!ReadLineInPlace(list, line, 255)) break;
                 ++lines;
@@ -115,9 +127,29 @@ void LinesInBuffer(benchmark::State& state) {
     state.SetItemsProcessed(lines);
 }
 
+// The folded key of every line, as the filter takes it, by Form (the build's
+// or the portable). Items are lines.
+template <Key (*Form)(KeyWords)>
+void FoldedKeys(benchmark::State& state) {
+    std::mt19937 rng(1);
+    std::vector<std::string> lines = Lines(rng);
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& s = lines[i++ & 4095];
+        benchmark::DoNotOptimize(Form(WordsAtColumn(Text{s.data(), static_cast<int>(s.size())}, 1)));
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+Key BuildFoldedKey(KeyWords text) { return FoldedKey(text); }
+void FoldedKeyBuildForm(benchmark::State& state) { FoldedKeys<BuildFoldedKey>(state); }
+void FoldedKeyPortableForm(benchmark::State& state) { FoldedKeys<PortableFoldedKey>(state); }
+
 }  // namespace
 
 BENCHMARK(LinesInBuffer);
+BENCHMARK(FoldedKeyBuildForm);
+BENCHMARK(FoldedKeyPortableForm);
 BENCHMARK(Indexed)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK(Literal)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK_MAIN();

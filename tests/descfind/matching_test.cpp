@@ -1,5 +1,6 @@
 // The matching of list lines against the name table: the text helpers and
-// the name tests as tables, and the name index checked against the literal
+// the name tests as tables, the index's keys in the form the build uses
+// against the portable form, and the name index checked against the literal
 // table walk on many random tables and lists (entry lines, their order,
 // continuation lines, console text and counts must be identical).
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
+#include "name_keys.h"
 #include "name_table.h"
 #include "name_tests.h"
 #include "match_run.h"
@@ -100,6 +102,80 @@ TEST(PassesNameTests, Table) {
     Name empty;
     empty.Clear();
     EXPECT_FALSE(PassesNameTests(empty, T("FOO.ZIP"), 1));
+}
+
+// ---- the index's keys ----------------------------------------------------------
+
+// A key's 16 bytes and its length, as one string: the key, then zero bytes.
+std::string KeyBytes(const Key& key) {
+    std::string bytes(16, '\0');
+    std::memcpy(bytes.data(), &key.words.low, 8);
+    std::memcpy(bytes.data() + 8, &key.words.high, 8);
+    return std::to_string(key.length) + ":" + bytes;
+}
+
+// The same for the key text the rule gives ("" for none).
+std::string Expected(const std::string& key) {
+    return std::to_string(key.size()) + ":" + key + std::string(16 - key.size(), '\0');
+}
+
+struct KeyCase {
+    std::string line;
+    int column;
+    std::string upper;   // the key for the index's slots ("" for none)
+    std::string folded;  // the key for the filter
+};
+
+const KeyCase KeyCases[] = {
+    {"foo.zip  Foo utility", 1, "FOO.", "foo."},
+    {" Foo.Zip", 1, " FOO.", " foo."},
+    {" Foo.Zip", 2, "FOO.", "foo."},
+    {"readme.", 1, "README.", "readme."},                       // the line ends behind the key
+    {"abcdefghijk.zip", 1, "ABCDEFGHIJK.", "abcdefghijk."},      // a dot as the 12th character
+    {"abcdefghijkl.zip", 1, "", ""},                             // the 13th is too far
+    {"no dot at all in this line", 1, "", ""},
+    {"abc.", 5, "", ""},                                         // the line ends before the column
+    {"x.y", 3, "", ""},
+    {std::string("a\0.b", 4), 1, std::string("A\0.", 3), "a ."},  // a zero byte folds to a blank
+    {"\x84x.zip", 1, "\x84X.", "\xA4x."},                      // bytes above 7Fh: only 20h set
+    {"@[a{.", 1, "@[A{.", "`{a{."},                             // folding lets other bytes fall together
+};
+
+TEST(NameKeys, Table) {
+    for (const KeyCase& c : KeyCases) {
+        KeyWords text = WordsAtColumn(T(c.line), static_cast<uint8_t>(c.column));
+        std::string what = "'" + c.line + "' at " + std::to_string(c.column);
+        EXPECT_EQ(KeyBytes(UpperKey(text)), Expected(c.upper)) << what;
+        EXPECT_EQ(KeyBytes(PortableUpperKey(text)), Expected(c.upper)) << what;
+        EXPECT_EQ(KeyBytes(FoldedKey(text)), Expected(c.folded)) << what;
+        EXPECT_EQ(KeyBytes(PortableFoldedKey(text)), Expected(c.folded)) << what;
+    }
+}
+
+// The form the build uses (SSE2 where the processor has it) against the
+// portable reference, and the reference against the rule byte by byte, on
+// random lines of the bytes that matter: dots, both cases, the bytes beside
+// the letters, bytes above 7Fh, zero bytes.
+TEST(NameKeys, BuildFormsAgreeWithThePortableOnRandomLines) {
+    std::mt19937 rng(1216);
+    const char bytes[] = {'.', '.', 'a', 'z', 'A', 'Z', '`', '{', '@', '[', ' ', '\0', '\x80', '\xE1', '\xFF', '5'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(rng() % 24, ' ');
+        for (char& c : line) c = bytes[rng() % sizeof bytes];
+        uint8_t column = static_cast<uint8_t>(1 + rng() % 8);
+        KeyWords text = WordsAtColumn(T(line), column);
+        std::string what = "round " + std::to_string(round);
+        ASSERT_EQ(KeyBytes(UpperKey(text)), KeyBytes(PortableUpperKey(text))) << what;
+        ASSERT_EQ(KeyBytes(FoldedKey(text)), KeyBytes(PortableFoldedKey(text))) << what;
+        std::string at = column <= line.size() ? line.substr(column - 1, KeyMaxLength) : "";
+        size_t dot = at.find('.');
+        std::string upper = dot == std::string::npos ? "" : at.substr(0, dot + 1);
+        std::string folded = upper;
+        for (char& c : upper) c = UpperChar(c);
+        for (char& c : folded) c = static_cast<char>(c | 0x20);
+        ASSERT_EQ(KeyBytes(PortableUpperKey(text)), Expected(upper)) << what;
+        ASSERT_EQ(KeyBytes(PortableFoldedKey(text)), Expected(folded)) << what;
+    }
 }
 
 // ---- the index against the literal walk ----------------------------------------
