@@ -3,120 +3,133 @@
 #include "lines_in_place.h"
 #include "name_filter.h"
 #include "name_index.h"
-#include "name_tests.h"
 
 namespace {
 
-constexpr int32_t KeyTestEvery = 100;
-
-// The working state of one MatchList run. A line read by the continuation
-// copy that is no continuation line is held back for the next pass.
-struct ListState {
-    WorkString current;
-    WorkString upper;
+// Where a MatchList run stands in its list. The line under examination lies
+// in the list's buffer or in copy: a copy is made of a line that does not
+// lie whole in the buffer, of a line with candidates (the continuation copy
+// reads on in the buffer), and of the line the continuation copy read and
+// held back for the next examination.
+struct ListCursor {
+    LineFile* list;
+    uint8_t nameColumn;
+    int32_t lineCount;  // lines examined so far, the skipped ones included
+    bool keyWaiting;    // seen at a hundredth line: the list ends after it
+    bool holding;       // held is the next line to examine
+    Text line;          // the line under examination
+    WorkString copy;
     WorkString held;
-    bool holding;
-    uint16_t passing[NameTableSize];
 };
-ListState State;
 
-// Runs without the automatic check: a failure stays pending (AtEnd then says
-// true, ending the copy) and is caught by MatchList's next checked statement.
-void CopyContinuationLines(LineFile& list, LineFile& filesBbs) {
-    static WorkString line;  // static: kept with the rest of the run's state, off the stack
-    while (!AtEnd(list)) {
-        ReadLine(list, line);
-        if (line.Length() == 0 || line.At(1) != ' ') {
-            State.held = line;
-            State.holding = true;
+ListCursor Cursor;              // static: its strings are kept off the stack
+WorkString UpperLine;           // the line under examination, upper-cased
+uint16_t Found[NameTableSize];  // the entries found for it, in table order
+
+ListCursor& StartCursor(LineFile& list, uint8_t nameColumn) {
+    Cursor.list = &list;
+    Cursor.nameColumn = nameColumn;
+    Cursor.lineCount = 0;
+    Cursor.keyWaiting = false;
+    Cursor.holding = false;
+    return Cursor;
+}
+
+// Skips the lines in the buffer that the index's filter turns away, up to
+// the line before the next key test: they are counted, nothing else.
+void SkipQuietLines(ListCursor& c) {
+    int beforeKeyTest = KeyTestEvery - 1 - c.lineCount % KeyTestEvery;
+    const NameFilter& filter = NameIndexFilter();
+    uint8_t nameColumn = c.nameColumn;
+    c.lineCount += SkipLinesInPlace(*c.list, beforeKeyTest, WorkString::Capacity, [&filter, nameColumn](Text line) {
+        return !MayHaveCandidates(filter, line, nameColumn);
+    });
+}
+
+// The held line, or the list's next: in place where it lies whole in the
+// buffer, otherwise in copy.
+Text TakeLine(ListCursor& c) {
+    if (c.holding) {
+        c.holding = false;
+        c.copy = c.held;
+        return c.copy.View();
+    }
+    Text line;
+    if (ReadLineInPlace(*c.list, line, WorkString::Capacity)) return line;
+    xReadLine(*c.list, c.copy);
+    return c.copy.View();
+}
+
+// Moves to the next line to examine, skipping quiet lines on the way; false
+// when the list is done: at its end, after a key at a hundredth line, or
+// with no name missing.
+bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
+    if (!c.holding) {
+        if (!c.keyWaiting && table.missingCount != 0) SkipQuietLines(c);
+        if (xAtEnd(*c.list)) return false;
+    }
+    if (c.keyWaiting || table.missingCount == 0) return false;
+    if (++c.lineCount % KeyTestEvery == 0) {
+        c.keyWaiting = watch.keyWaiting();
+        watch.showProgress(c.lineCount, table.missingCount);
+    }
+    c.line = TakeLine(c);
+    return true;
+}
+
+// The entries that match the line, in table order, written to Found. The
+// index looks at the few characters at the name column first, so most
+// lines are neither copied nor upper-cased.
+int FindEntries(const NameTable& table, ListCursor& c) {
+    int bucket = CandidateBucket(c.line, c.nameColumn);
+    if (bucket == 0) return 0;
+    if (c.line.data != c.copy.chars) {
+        Assign(c.copy, c.line);
+        c.line = c.copy.View();
+    }
+    UpperLine = UpperCase(c.line);
+    return IndexedMatches(table, bucket, UpperLine.View(), c.nameColumn, Found);
+}
+
+// Copies the continuation lines that follow and holds back the first line
+// that is none. Runs without the automatic check: a failure stays pending
+// (AtEnd then says true, ending the copy) and is caught by MatchList's next
+// checked statement.
+void CopyContinuationLines(ListCursor& c, LineFile& filesBbs) {
+    while (!AtEnd(*c.list)) {
+        ReadLine(*c.list, c.held);
+        if (c.held.Length() == 0 || c.held.At(1) != ' ') {
+            c.holding = true;
             return;
         }
-        WriteText(filesBbs, line.View());
+        WriteText(filesBbs, c.held.View());
         EndLine(filesBbs);
     }
 }
 
-// The next line to examine: the held-back one, or a fresh one from the list.
-// A fresh line that lies whole in the list's buffer is looked at there, and
-// copied only when the index finds candidates for it (PassingEntries).
-Text TakeNextLine(LineFile& list) {
-    if (State.holding) {
-        State.current = State.held;
-        State.holding = false;
-        return State.current.View();
-    }
-    Text line;
-    if (ReadLineInPlace(list, line, WorkString::Capacity)) return line;
-    xReadLine(list, State.current);
-    return State.current.View();
-}
-
-// The entries that pass for the line, in table order. The index looks at
-// the few characters at the name column first, so most lines are neither
-// copied nor upper-cased. A line that has candidates becomes the current
-// line, which stays while its continuation lines are read.
-int PassingEntries(const NameTable& table, Text line, uint8_t nameColumn, MatchMethod method) {
-    int bucket = method == MatchMethod::Indexed ? CandidateBucket(line, nameColumn) : 0;
-    if (method == MatchMethod::Indexed && bucket == 0) return 0;
-    if (line.data != State.current.chars) Assign(State.current, line);
-    State.upper = UpperCase(State.current.View());
-    Text upper = State.upper.View();
-    if (method == MatchMethod::Literal) return LiteralMatches(table, upper, nameColumn, State.passing);
-    return IndexedMatches(table, bucket, upper, nameColumn, State.passing);
-}
-
-void WriteEntryLine(LineFile& filesBbs, const Name& name, uint8_t descColumn) {
-    WriteText(filesBbs, EntryLine(name, State.current.View(), descColumn).View());
-    xEndLine(filesBbs);
-}
-
-// Every passing entry gets its entry line from the same list line; only the
+// Every entry found gets its entry line from the same list line; only the
 // first is followed by the continuation lines, which are not kept in memory.
-void WriteFoundEntries(NameTable& table, LineFile& list, LineFile& filesBbs, int count, uint8_t descColumn) {
+void WriteFoundEntries(NameTable& table, ListCursor& c, LineFile& filesBbs, int count, uint8_t descColumn) {
     for (int k = 0; k < count; ++k) {
-        Name& entry = table.entries[State.passing[k]];
+        Name& entry = table.entries[Found[k]];
         --table.missingCount;
-        WriteEntryLine(filesBbs, entry, descColumn);
+        WriteText(filesBbs, EntryLine(entry, c.line, descColumn).View());
+        xEndLine(filesBbs);
         entry.Clear();
-        if (k == 0) CopyContinuationLines(list, filesBbs);
+        if (k == 0) CopyContinuationLines(c, filesBbs);
     }
-}
-
-// Most lines are turned away by the index's filter: for them nothing happens
-// but the count. The lines that lie whole in the buffer before the next key
-// test are skipped in one run, up to the first the filter lets through.
-int32_t SkipQuietLines(LineFile& list, uint8_t nameColumn, int32_t lineCount) {
-    int beforeKeyTest = KeyTestEvery - 1 - lineCount % KeyTestEvery;
-    const NameFilter& filter = NameIndexFilter();
-    return SkipLinesInPlace(list, beforeKeyTest, WorkString::Capacity, [&filter, nameColumn](Text line) {
-        return !MayHaveCandidates(filter, line, nameColumn);
-    });
 }
 
 }  // namespace
 
 int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  const MatchWatch& watch, MatchMethod method) {
-    int32_t lineCount = 0;
-    bool aborted = false;
-    State.holding = false;
-    while (!((!State.holding && xAtEnd(list)) || aborted || table.missingCount == 0)) {
-        ++lineCount;
-        if (lineCount % KeyTestEvery == 0) {
-            aborted = watch.keyWaiting();
-            watch.showProgress(lineCount, table.missingCount);
-        }
-        Text line = TakeNextLine(list);
-        if (line.length != 0) {
-            int count = PassingEntries(table, line, nameColumn, method);
-            WriteFoundEntries(table, list, filesBbs, count, descColumn);
-        }
-        // The literal walk, the reference, takes every line the long way.
-        if (method == MatchMethod::Indexed && !State.holding && !aborted && table.missingCount != 0) {
-            lineCount += SkipQuietLines(list, nameColumn, lineCount);
-        }
+                  const MatchWatch& watch) {
+    ListCursor& cursor = StartCursor(list, nameColumn);
+    while (NextLine(cursor, table, watch)) {
+        int count = FindEntries(table, cursor);
+        WriteFoundEntries(table, cursor, filesBbs, count, descColumn);
     }
-    return lineCount;
+    return cursor.lineCount;
 }
 
 WorkString UpperCase(Text text) {

@@ -15,13 +15,10 @@
 // Width of the name column of an entry line in FILES.BBS.
 constexpr int EntryNameWidth = 13;
 
-// How the entries that pass for a line are found: the name index (the
-// program's way) or the walk over the whole table (the reference).
-enum class MatchMethod : uint8_t { Indexed, Literal };
-
 // What the matcher asks of the program at every hundredth line, in this
 // order: whether a key is waiting (the list then ends after this line), then
 // the progress text for the lines so far and the names still missing.
+constexpr int32_t KeyTestEvery = 100;
 struct MatchWatch {
     bool (*keyWaiting)();
     void (*showProgress)(int32_t lineCount, uint16_t missingCount);
@@ -29,10 +26,11 @@ struct MatchWatch {
 
 // Reads the open list until it ends, a key is seen at a hundredth line, or
 // no name is missing; returns the number of lines examined (continuation
-// lines copied after a match are not counted). With the automatic check,
-// except inside CopyContinuationLines.
+// lines copied after a match are not counted). The entries are found with
+// the name index, built for the table. With the automatic check, except
+// while continuation lines are copied.
 int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  const MatchWatch& watch, MatchMethod method = MatchMethod::Indexed);
+                  const MatchWatch& watch);
 
 // The text with a-z turned to A-Z; every other byte and the length unchanged.
 WorkString UpperCase(Text text);

@@ -67,7 +67,7 @@ void AddToIndex(const Name& name, int entry) {
     bucket.last = static_cast<uint16_t>(entry);
 }
 
-// The bucket of a line whose key passed the filter, the key looked at
+// The bucket of a line that the filter let through, its key looked at
 // afresh. Kept out of line, so the filter's quick answer for most lines
 // needs few registers.
 [[gnu::noinline]] int BucketOfLine(Text line, uint8_t nameColumn) {
@@ -99,7 +99,7 @@ int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t n
     int count = 0;
     if (bucket == 0) return 0;
     for (int i = Buckets[bucket].first; i != 0; i = NextInBucket[i]) {
-        if (PassesNameTests(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
+        if (EntryMatchesLine(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
     }
     return count;
 }

@@ -1,8 +1,8 @@
-// The name index: finds the few table entries that can pass the name rules
-// for a list line without walking the whole table, so the work per line does
+// The name index: finds the few table entries that can match a list line by
+// the name rules without walking the whole table, so the work per line does
 // not grow with the number of names.
 //
-// Any entry that passes has its base (its text up to and including its first
+// Any entry that matches has its base (its text up to and including its first
 // ".") standing at the name column, so the line's key there (name_keys.h) is
 // the only one that can lead to it. Entries are bucketed by base in table
 // order; a line without a key, or with a key that is no base, has no
@@ -29,10 +29,10 @@ void BuildNameIndex(const NameTable& table);
 const NameFilter& NameIndexFilter();
 
 // The bucket of the line's key at nameColumn (letters upper-cased on the
-// way), or 0 when no entry can pass for this line.
+// way), or 0 when no entry can match this line.
 int CandidateBucket(Text line, uint8_t nameColumn);
 
-// The bucket's entries that pass the name rules for the upper-cased line,
+// The bucket's entries that match the upper-cased line by the name rules,
 // in table order: the entries the walk over the whole table would find.
 // Writes their numbers to entries and returns their count.
 int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,

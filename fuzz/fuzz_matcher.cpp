@@ -1,8 +1,9 @@
 // The matcher, differentially: the same names and the same list go through
-// MatchList with the name index (the program's way) and with the literal
-// walk over the whole table (the reference), and through a model of the
-// matching written here from its rules; FILES.BBS, the line count,
-// MissingCount and the table afterwards must be the same byte for byte.
+// MatchList (the program's way, with the name index), through the literal
+// walk over the whole table (the reference the unit tests share), and
+// through a model of the matching written here from its rules; FILES.BBS,
+// the line count, MissingCount and the table afterwards must be the same
+// byte for byte.
 // Names are 8.3 names as the directory search reports them (upper case),
 // half of them taken from the list's own lines so that matches are common;
 // at most 64, and fewer for a long list, so the walk over the whole table,
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/descfind/literal_matches.h"
 #include "fuzz_check.h"
 #include "line_file.h"
 #include "line_model.h"
@@ -77,7 +79,7 @@ struct Outcome {
 };
 
 Outcome Run(const std::vector<std::string>& names, const char* list, const char* out, uint8_t nameColumn,
-            uint8_t descColumn, MatchMethod method) {
+            uint8_t descColumn, ListMatcher matcher) {
     static NameTable table;  // static: a full table is too large for the stack
     ClearNames(table);
     for (const std::string& n : names) AddName(table, Text{n.data(), static_cast<int>(n.size())});
@@ -96,7 +98,7 @@ Outcome Run(const std::vector<std::string>& names, const char* list, const char*
 
     Outcome outcome;
     outcome.lineCount =
-        table.missingCount == 0 ? 0 : MatchList(table, listFile, filesBbs, nameColumn, descColumn, NoWatch, method);
+        table.missingCount == 0 ? 0 : matcher(table, listFile, filesBbs, nameColumn, descColumn, NoWatch);
     CloseLineFile(listFile);
     CloseLineFile(filesBbs);
     ExpectSameNumber("after the list", PendingIoError, 0);
@@ -215,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PutMemoryFile(ListName, listBytes);
 
-    Outcome indexed = Run(names, ListName, "INDEXED.BBS", nameColumn, descColumn, MatchMethod::Indexed);
-    Outcome literal = Run(names, ListName, "LITERAL.BBS", nameColumn, descColumn, MatchMethod::Literal);
+    Outcome indexed = Run(names, ListName, "INDEXED.BBS", nameColumn, descColumn, MatchList);
+    Outcome literal = Run(names, ListName, "LITERAL.BBS", nameColumn, descColumn, LiteralMatchList);
     ExpectSame("FILES.BBS (index against table walk)", indexed.filesBbs, literal.filesBbs);
     ExpectSameNumber("line count", indexed.lineCount, literal.lineCount);
     ExpectSameNumber("MissingCount", indexed.missing, literal.missing);

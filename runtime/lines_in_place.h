@@ -119,7 +119,7 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
 
 // The next line, as it lies whole in the buffer: line shows its first
 // capacity characters, valid until the next read of the file, and the line
-// is passed as ReadLine passes it. Returns false, consuming nothing, where
+// is consumed as ReadLine consumes it. Returns false, consuming nothing, where
 // SkipLinesInPlace would skip nothing: ReadLine then takes the line.
 inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
     return SkipLinesInPlace(file, 1, capacity, [&line](Text whole) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tests/descfind/literal_matches.h"
 #include "line_file.h"
 #include "lines_in_place.h"
 #include "match_list.h"
@@ -18,7 +19,6 @@
 #include "name_index.h"
 #include "name_keys.h"
 #include "name_table.h"
-#include "name_tests.h"
 
 namespace {
 
@@ -54,16 +54,16 @@ std::vector<std::string> Lines(std::mt19937& rng) {
     return lines;
 }
 
-uint16_t Passing[NameTableSize];
+uint16_t Found[NameTableSize];
 
 // The program's way: the index first, the whole line upper-cased only for
 // a line with candidates.
 int IndexedCount(Text line) {
     int bucket = CandidateBucket(line, 1);
-    return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Passing);
+    return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Found);
 }
 
-int LiteralCount(Text line) { return LiteralMatches(Names, UpperCase(line).View(), 1, Passing); }
+int LiteralCount(Text line) { return LiteralMatches(Names, UpperCase(line).View(), 1, Found); }
 
 // A table of range(0) names, then one list line per iteration through Count
 // (a template argument, so the call is direct as in the program).

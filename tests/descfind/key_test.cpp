@@ -21,7 +21,7 @@ TEST(MatchListKey, WaitingKeyStopsAtTheHundredthLine) {
     FillTable({"BAR.ZIP", "FOO.ZIP"});
     BuildNameIndex(TestNames);
     ScratchDir dir;
-    MatchOutcome outcome = RunLists(dir, {list}, 1, 11, MatchMethod::Indexed);
+    MatchOutcome outcome = RunLists(dir, {list}, 1, 11, MatchList);
     EXPECT_EQ(outcome.lineCounts, std::vector<int32_t>{100});
     EXPECT_EQ(outcome.console, "\rLines: 100, missing 2      ");
     EXPECT_EQ(outcome.filesBbs, "FOO.ZIP      the hundredth line\r\n");

@@ -29,7 +29,7 @@ void FillTable(const std::vector<std::string>& names) {
 }
 
 MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lists, uint8_t nameColumn,
-                      uint8_t descColumn, MatchMethod method) {
+                      uint8_t descColumn, ListMatcher matcher) {
     static char listBuffer[32768];
     static LineFile list, filesBbs;
     MatchOutcome outcome;
@@ -44,7 +44,7 @@ MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lis
         OpenForReading(list);
         EXPECT_EQ(TakeIoError(), 0);
         const MatchWatch watch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
-        outcome.lineCounts.push_back(MatchList(TestNames, list, filesBbs, nameColumn, descColumn, watch, method));
+        outcome.lineCounts.push_back(matcher(TestNames, list, filesBbs, nameColumn, descColumn, watch));
         outcome.missingAfter.push_back(TestNames.missingCount);
         CloseLineFile(list);
     }

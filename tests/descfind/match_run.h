@@ -1,4 +1,5 @@
-// Drives MatchList directly: fills the name table, runs one or more lists
+// Drives a list matcher directly (MatchList, or the literal walk that is
+// its reference): fills the name table, runs one or more lists
 // (files in a scratch directory) into a FILES.BBS and a console file, and
 // returns every observable result of the run.
 #pragma once
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "literal_matches.h"
 #include "match_list.h"
 #include "name_table.h"
 #include "scratch_dir.h"
@@ -25,6 +27,6 @@ struct MatchOutcome {
 };
 
 // Runs the lists in order against TestNames (build the index first for
-// MatchMethod::Indexed), with the program's key test and progress text.
+// MatchList), with the program's key test and progress text.
 MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lists, uint8_t nameColumn,
-                      uint8_t descColumn, MatchMethod method);
+                      uint8_t descColumn, ListMatcher matcher);

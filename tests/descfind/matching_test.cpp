@@ -1,8 +1,9 @@
 // The matching of list lines against the name table: the text helpers and
-// the name tests as tables, the index's keys in the form the build uses
-// against the portable form, and the name index checked against the literal
-// table walk on many random tables and lists (entry lines, their order,
-// continuation lines, console text and counts must be identical).
+// the name rules as tables, the index's keys in the form the build uses
+// against the portable form, and MatchList with the name index checked
+// against the literal walk over the whole table on many random tables and
+// lists (entry lines, their order, continuation lines, console text and
+// counts must be identical).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,12 +14,13 @@
 #include <vector>
 
 #include "line_file.h"
+#include "literal_matches.h"
 #include "match_list.h"
+#include "match_run.h"
 #include "name_index.h"
 #include "name_keys.h"
 #include "name_table.h"
 #include "name_tests.h"
-#include "match_run.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 
@@ -93,15 +95,15 @@ const NameTestCase NameTestCases[] = {
     {"\x84X.ZIP", "\x8EX.ZIP", 1, false},
 };
 
-TEST(PassesNameTests, Table) {
+TEST(EntryMatchesLine, Table) {
     for (const NameTestCase& c : NameTestCases) {
         FillTable({c.name});
-        EXPECT_EQ(PassesNameTests(TestNames.entries[1], T(c.upperLine), static_cast<uint8_t>(c.column)), c.passes)
+        EXPECT_EQ(EntryMatchesLine(TestNames.entries[1], T(c.upperLine), static_cast<uint8_t>(c.column)), c.passes)
             << c.name << " in '" << c.upperLine << "' at " << c.column;
     }
     Name empty;
     empty.Clear();
-    EXPECT_FALSE(PassesNameTests(empty, T("FOO.ZIP"), 1));
+    EXPECT_FALSE(EntryMatchesLine(empty, T("FOO.ZIP"), 1));
 }
 
 // ---- the index's keys ----------------------------------------------------------
@@ -180,8 +182,8 @@ TEST(NameKeys, BuildFormsAgreeWithThePortableOnRandomLines) {
 
 // ---- the index against the literal walk ----------------------------------------
 
-// The index and the literal walk run from the same table must give the
-// same outcome.
+// MatchList with the index and the literal walk, run from the same table,
+// must give the same outcome.
 class MatchListRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -197,9 +199,9 @@ protected:
                             uint8_t nameColumn, uint8_t descColumn, const std::string& what) {
         FillTable(names);
         BuildNameIndex(TestNames);
-        MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Indexed);
+        MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, MatchList);
         FillTable(names);
-        MatchOutcome literal = RunLists(dir, lists, nameColumn, descColumn, MatchMethod::Literal);
+        MatchOutcome literal = RunLists(dir, lists, nameColumn, descColumn, LiteralMatchList);
         ASSERT_EQ(indexed.filesBbs, literal.filesBbs) << what;
         ASSERT_EQ(indexed.console, literal.console) << what;
         ASSERT_EQ(indexed.lineCounts, literal.lineCounts) << what;
@@ -324,7 +326,7 @@ TEST_F(MatchListRun, IndexAgreesWithLiteralWalkOnRandomLists) {
     }
 }
 
-// Lists of several buffer fills: lines passed over in runs meet the buffer's
+// Lists of several buffer fills: lines skipped in runs meet the buffer's
 // end at every kind of place (inside a line, between CR and LF, right after
 // a CR), a Ctrl-Z deep in the text, and the key test every hundredth line.
 TEST_F(MatchListRun, IndexAgreesWithLiteralWalkAcrossBufferFills) {
