@@ -18,14 +18,14 @@ constexpr int CachedHandles = 256;
 uint8_t terminalKnown[CachedHandles];
 
 // The programs hold few files open at once: a handle without a slot here is
-// named by its number.
+// named by its number. Zero-filled storage: only the slots used cost memory.
 constexpr int NamedHandleCount = 8;
+constexpr int FreeSlot = 0;  // handle 0 is standard input, never named here
 struct NamedHandle {
-    int fd;  // -1: free
+    int fd;
     char path[HostPathMax];
 };
-NamedHandle namedHandles[NamedHandleCount] = {{-1, ""}, {-1, ""}, {-1, ""}, {-1, ""},
-                                        {-1, ""}, {-1, ""}, {-1, ""}, {-1, ""}};
+NamedHandle namedHandles[NamedHandleCount];
 
 NamedHandle* NameSlot(int fd) {
     for (NamedHandle& slot : namedHandles)
@@ -43,15 +43,20 @@ bool HandleIsTerminal(int fd) {
 
 void ForgetHandle(int fd) {
     if (fd >= 0 && fd < CachedHandles) terminalKnown[fd] = 0;
-    if (NamedHandle* slot = NameSlot(fd)) slot->fd = -1;
+    if (fd == FreeSlot) return;
+    if (NamedHandle* slot = NameSlot(fd)) slot->fd = FreeSlot;
 }
 
 void NameHandle(int fd, const char* path) {
+    if (fd <= 2) return;  // the standard handles have names of their own
     NamedHandle* slot = NameSlot(fd);
-    if (slot == nullptr) slot = NameSlot(-1);
-    if (slot == nullptr || fd < 0) return;
+    if (slot == nullptr) slot = NameSlot(FreeSlot);
+    if (slot == nullptr) return;
     slot->fd = fd;
-    std::snprintf(slot->path, sizeof slot->path, "%s", path);
+    size_t length = std::strlen(path);
+    if (length >= sizeof slot->path) length = sizeof slot->path - 1;
+    std::memcpy(slot->path, path, length);
+    slot->path[length] = '\0';
 }
 
 const char* HandleName(int fd) {
