@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "program_run.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const Case Cases[] = {
 
 TEST(Kvcommand, Table) {
     for (const Case& c : Cases) {
-        RunResult r = RunProgram(KVCOMMAND_BIN, c.args);
+        Ending r = RunProgram(KVCOMMAND_BIN, c.args);
         std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(r.exitCode, c.exitCode) << shown;
         EXPECT_EQ(r.out, c.out) << shown;

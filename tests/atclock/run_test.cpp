@@ -15,8 +15,8 @@ std::string StartingLine(const std::string& commandText, const std::string& argu
 }
 
 // ATCLOCK at a frozen time of day, with the recorder as command interpreter.
-RunResult RunWithRecorder(const ScratchDir& dir, const std::string& clock, const std::vector<std::string>& args) {
-    RunOptions options;
+Ending RunWithRecorder(const ScratchDir& dir, const std::string& clock, const std::vector<std::string>& args) {
+    Launch options;
     options.env = FrozenClock(clock);
     options.env.push_back("COMSPEC=" + WriteRecorder(dir));
     return RunProgram(ATCLOCK_BIN, args, options);
@@ -30,7 +30,7 @@ const UsageCase UsageCases[] = {{{}}, {{"03:00"}}};
 
 TEST(AtclockRun, FewerThanTwoArgumentsShowUsage) {
     for (const UsageCase& c : UsageCases) {
-        RunResult r = RunProgram(ATCLOCK_BIN, c.args);
+        Ending r = RunProgram(ATCLOCK_BIN, c.args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, StartText +
                              "\r\n\nStart program at time. Syntax: ATCLOCK HH:MM Program parameters\r\n"
@@ -54,7 +54,7 @@ const TargetCase TargetCases[] = {
 TEST(AtclockRun, TargetEqualToTheClockStartsAfterTheFirstCycle) {
     for (const TargetCase& c : TargetCases) {
         ScratchDir dir;
-        RunResult r = RunWithRecorder(dir, c.clock, {c.argument, "rec", "x"});
+        Ending r = RunWithRecorder(dir, c.clock, {c.argument, "rec", "x"});
         EXPECT_EQ(r.exitCode, 0) << c.argument;  // the recorder's own exit code 7 is not passed on
         EXPECT_EQ(r.out, StartText + StartingLine("rec x ", c.argument) + "\r" + c.clock)
             << c.argument << ": " << Escaped(r.out);
@@ -102,7 +102,7 @@ const CommandCase CommandCases[] = {
 TEST(AtclockRun, CommandTextAndTheInterpretersArguments) {
     for (const CommandCase& c : CommandCases) {
         ScratchDir dir;
-        RunResult r = RunWithRecorder(dir, c.clock, c.args);
+        Ending r = RunWithRecorder(dir, c.clock, c.args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, StartText + StartingLine(c.commandText, c.args[0]) + "\r" + c.clock)
             << Escaped(r.out);
@@ -114,10 +114,10 @@ TEST(AtclockRun, TargetPastTodayWaitsForTheNextDay) {
     // Ten seconds before midnight, with the clock running ten times as fast:
     // 00:00 is past for today, and comes after the date changes.
     ScratchDir dir;
-    RunOptions options;
+    Launch options;
     options.env = RunningClock("2026-01-01 23:59:50", 10);
     options.env.push_back("COMSPEC=" + WriteRecorder(dir));
-    RunResult r = RunProgram(ATCLOCK_BIN, {"00:00", "NIGHTLY"}, options);
+    Ending r = RunProgram(ATCLOCK_BIN, {"00:00", "NIGHTLY"}, options);
     EXPECT_EQ(r.exitCode, 0);
     std::string before = StartText + StartingLine("NIGHTLY ", "00:00");
     ASSERT_EQ(r.out.substr(0, before.size()), before) << Escaped(r.out);
@@ -143,10 +143,10 @@ const KeyCase KeyCases[] = {
 TEST(AtclockRun, EscapeCancelsAndStartsNothing) {
     for (const KeyCase& c : KeyCases) {
         ScratchDir dir;
-        RunOptions options;
+        Launch options;
         options.env = FrozenClock("12:00:00");
         options.env.push_back("COMSPEC=" + WriteRecorder(dir));
-        RunResult r = RunWithKeys(dir, {c.argument, "rec"}, c.keys, options);
+        Ending r = RunWithKeys(dir, {c.argument, "rec"}, c.keys, options);
         std::string clockTexts;
         for (int i = 0; i < c.cycles; ++i) clockTexts += "\r12:00:00";
         EXPECT_EQ(r.exitCode, 0) << Escaped(c.keys);
@@ -158,10 +158,10 @@ TEST(AtclockRun, EscapeCancelsAndStartsNothing) {
 
 TEST(AtclockRun, EscapeThroughAPipe) {
     ScratchDir dir;
-    RunOptions options;
+    Launch options;
     options.env = {"COMSPEC=" + WriteRecorder(dir)};
     options.input = "\x1b";
-    RunResult r = RunProgram(ATCLOCK_BIN, {"25:00", "rec"}, options);
+    Ending r = RunProgram(ATCLOCK_BIN, {"25:00", "rec"}, options);
     EXPECT_EQ(r.exitCode, 0);
     std::string before = StartText + StartingLine("rec ", "25:00");
     ASSERT_EQ(r.out.substr(0, before.size()), before) << Escaped(r.out);
@@ -213,14 +213,14 @@ TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
             dir.Write("file", setup == "text" ? "plain text\n" : std::string("\x7f\x01\x02garbage", 10));
             chmod(dir.At("file").c_str(), setup == "text" ? 0644 : 0755);
         }
-        RunOptions options;
+        Launch options;
         options.env = FrozenClock("03:00:00");
         options.unsetEnv = {"DOSDRIVE_Q"};
         if (c.comspec == nullptr) options.unsetEnv.push_back("COMSPEC");
         else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
         // At the start the target is hours away: a check that came only at
         // the target would leave the test waiting.
-        RunResult r = RunProgram(ATCLOCK_BIN, {c.atStart ? "05:00" : "03:00", "rec"}, options);
+        Ending r = RunProgram(ATCLOCK_BIN, {c.atStart ? "05:00" : "03:00", "rec"}, options);
         EXPECT_EQ(r.exitCode, c.exitCode);
         std::string before = c.atStart ? "" : StartingLine("rec ", "03:00") + "\r03:00:00";
         EXPECT_EQ(r.out, StartText + before + "\r\n" + InDir(dir, c.message) + "\r\n") << Escaped(r.out);
@@ -240,12 +240,12 @@ TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
         if (!inWorkingDirectory) {
             ASSERT_EQ(rename(dir.At("record.sh").c_str(), recorder.c_str()), 0);
         }
-        RunOptions options;
+        Launch options;
         options.workDir = dir.path;
         options.env = FrozenClock("03:00:00");
         options.env.push_back("COMSPEC=record.sh");
         options.env.push_back("PATH=" + dir.At("bin") + ":/usr/bin:/bin");
-        RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "job"}, options);
+        Ending r = RunProgram(ATCLOCK_BIN, {"03:00", "job"}, options);
         EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(dir.Read("args"), "/C\njob\n");
@@ -255,10 +255,10 @@ TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
 TEST(AtclockRun, KvcommandRunsTheCommandLineWithTheShell) {
     // The recommended setup: COMSPEC names kvcommand, which hands the command
     // line to /bin/sh; the child writes to the same standard output.
-    RunOptions options;
+    Launch options;
     options.env = FrozenClock("03:00:00");
     options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
-    RunResult r = RunProgram(ATCLOCK_BIN, {"03:00", "printf", "%s,", "x", "y;", "exit", "3"}, options);
+    Ending r = RunProgram(ATCLOCK_BIN, {"03:00", "printf", "%s,", "x", "y;", "exit", "3"}, options);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, StartText + StartingLine("printf %s, x y; exit 3 ", "03:00") + "\r03:00:00x,y,")
         << Escaped(r.out);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "process_start.h"
-#include "run_program.h"
+#include "program_run.h"
 #include "scratch_dir.h"
 
 namespace {

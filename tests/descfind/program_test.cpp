@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "run_program.h"
+#include "program_run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -338,9 +338,9 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
     if (c.old == OldFilesBbs::FullDevice) {
         ASSERT_EQ(symlink("/dev/full", dir.At("FILES.BBS").c_str()), 0);
     }
-    RunOptions options;
+    Launch options;
     options.workDir = dir.path;
-    RunResult r;
+    Ending r;
     if (c.input.empty()) {
         options.argv0 = dir.At(c.program);
         r = RunProgram(DESCFIND_BIN, c.args, options);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,11 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "program_run.h"
 #include "scratch_dir.h"
-#include "terminal_run.h"
 
 namespace {
+
+// The probe in a pseudo-terminal, its controlling terminal, so Ctrl-C typed
+// on it is a break; typed control characters echo as "^X". With keys or a
+// signal, the run waits for "ready", then types the keys in one write and
+// sends the signal.
+Ending RunProbeOnTerminal(const std::vector<std::string>& env, const std::string& keys, int signal = 0) {
+    Launch launch{.program = PROBE_BIN, .env = env, .terminal = true, .caretEcho = true};
+    if (!keys.empty() || signal != 0) launch.steps = {{.when = "ready\n", .send = keys, .signal = signal}};
+    return RunLaunch(launch);
+}
+
+// The terminal had echo and canonical mode back at the end.
+bool Restored(const Ending& run) { return (run.atEnd.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON); }
 
 std::string RealPath(const std::string& path) {
     char resolved[PATH_MAX];
@@ -37,11 +50,11 @@ TEST(ProbeArguments, ArgumentZero) {
         {"tool.com", "/nonexistent:" + home, home + "/tool.com"},  // an extension stays alone
     };
     for (const auto& c : cases) {
-        RunOptions options;
+        Launch options;
         options.workDir = home;
         options.argv0 = c.argv0;
         if (!c.path.empty()) options.env.push_back("PATH=" + c.path);
-        RunResult run = RunProgram(PROBE_BIN, {}, options);
+        Ending run = RunProgram(PROBE_BIN, {}, options);
         EXPECT_EQ(run.exitCode, 0) << c.argv0;
         EXPECT_EQ(run.out, "N=0\n0=" + c.expected + "\n1=\n") << c.argv0;
     }
@@ -59,7 +72,7 @@ TEST(ProbeArguments, CommandTail) {
         {{"ab", longArg}, "N=2\n1=ab\n2=" + std::string(124, 'y') + "\n3=\n"},  // a tail of 127, the most there is
     };
     for (const auto& c : cases) {
-        RunResult run = RunProgram(PROBE_BIN, c.args);
+        Ending run = RunProgram(PROBE_BIN, c.args);
         std::string out = run.out;
         size_t zero = out.find("\n0=");
         ASSERT_NE(zero, std::string::npos);
@@ -69,21 +82,21 @@ TEST(ProbeArguments, CommandTail) {
 }
 
 TEST(ProbeScreen, TerminalAndPlainOutput) {
-    RunOptions options;
+    Launch options;
     options.env.push_back("PROBE_MODE=screen");
-    RunResult plain = RunProgram(PROBE_BIN, {}, options);
+    Ending plain = RunProgram(PROBE_BIN, {}, options);
     EXPECT_EQ(plain.out, "A\u263A\u2502\r\nCB") << Escaped(plain.out);
     EXPECT_EQ(plain.exitCode, 0x1E);
 
-    TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=screen"}, "");
-    EXPECT_EQ(run.shown,
+    Ending run = RunProbeOnTerminal({"PROBE_MODE=screen"}, "");
+    EXPECT_EQ(run.out,
               "\x1B[0;30;47mA\u263A\u2502\r\n\x1B[2J\x1B[H"  // 70h: black on light grey
               "\x1B[0mC"                                     // 07h: the terminal's own colours
               "\x1B[0;93;44mB"                               // 1Eh: yellow on blue
               "\x1B[0m")                                     // colours reset at the end
-        << Escaped(run.shown);
+        << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0x1E);
-    EXPECT_TRUE(run.restored);
+    EXPECT_TRUE(Restored(run));
 }
 
 TEST(ProbeKeys, SequencesBecomeExtendedKeys) {
@@ -98,10 +111,10 @@ TEST(ProbeKeys, SequencesBecomeExtendedKeys) {
         {"\x1B[1;5A" "\x1B[6;2~", 4, "0 72 0 81 "},              // modifiers left out
     };
     for (const auto& c : cases) {
-        TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=keys", "PROBE_KEYS=" + std::to_string(c.count)}, c.keys);
-        EXPECT_EQ(run.shown, "ready\n" + c.codes + "end\n") << Escaped(run.shown);
+        Ending run = RunProbeOnTerminal({"PROBE_MODE=keys", "PROBE_KEYS=" + std::to_string(c.count)}, c.keys);
+        EXPECT_EQ(run.out, "ready\n" + c.codes + "end\n") << Escaped(run.out);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.restored);
+        EXPECT_TRUE(Restored(run));
     }
 }
 
@@ -124,17 +137,17 @@ TEST(ProbeSignals, BreakAndEndOnTerminal) {
         {"SIGTERM in a plain program", "read", "", SIGTERM, "ready\n"},
     };
     for (const auto& c : cases) {
-        TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=" + c.mode}, c.keys, c.signal);
-        EXPECT_EQ(run.shown, c.shown) << c.what << "\n" << Escaped(run.shown);
+        Ending run = RunProbeOnTerminal({"PROBE_MODE=" + c.mode}, c.keys, c.signal);
+        EXPECT_EQ(run.out, c.shown) << c.what << "\n" << Escaped(run.out);
         EXPECT_EQ(run.exitCode, 255) << c.what;
-        EXPECT_TRUE(run.restored) << c.what;
+        EXPECT_TRUE(Restored(run)) << c.what;
     }
 }
 
 TEST(ProbeSignals, DivideFaultIsRuntimeError200) {
-    RunOptions options;
+    Launch options;
     options.env.push_back("PROBE_MODE=divide");
-    RunResult run = RunProgram(PROBE_BIN, {}, options);
+    Ending run = RunProgram(PROBE_BIN, {}, options);
     EXPECT_EQ(run.exitCode, 200);
     EXPECT_EQ(run.out.substr(0, 21), "Runtime error 200 at ") << Escaped(run.out);
     EXPECT_EQ(run.out.size(), 33u) << Escaped(run.out);  // "...at XXXX:XXXX." CR LF
@@ -142,12 +155,12 @@ TEST(ProbeSignals, DivideFaultIsRuntimeError200) {
 
 // Between the swaps the child has the terminal as it was at start.
 TEST(ProbeChild, TerminalSettingsForTheChild) {
-    TerminalRun run = RunProbeOnTerminal({"PROBE_MODE=child", "PROBE_CHILD=/bin/stty", "PROBE_TAIL=-a"}, "");
-    EXPECT_NE(run.shown.find(" icanon"), std::string::npos) << Escaped(run.shown);
-    EXPECT_NE(run.shown.find(" echo "), std::string::npos) << Escaped(run.shown);
-    EXPECT_NE(run.shown.find("back 0\n"), std::string::npos) << Escaped(run.shown);
+    Ending run = RunProbeOnTerminal({"PROBE_MODE=child", "PROBE_CHILD=/bin/stty", "PROBE_TAIL=-a"}, "");
+    EXPECT_NE(run.out.find(" icanon"), std::string::npos) << Escaped(run.out);
+    EXPECT_NE(run.out.find(" echo "), std::string::npos) << Escaped(run.out);
+    EXPECT_NE(run.out.find("back 0\n"), std::string::npos) << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.restored);
+    EXPECT_TRUE(Restored(run));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
+#include "faketime.h"
 #include "program_run.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
@@ -49,7 +51,7 @@ struct Scene {
     std::string recorder;
     bool descfindReady = false;
     bool usersReady = false;
-    Scene() { recorder = MakeRecorder(dir, 3); }
+    Scene() { recorder = WriteRecorder(dir, 3); }
     void ForDescfind() {
         if (descfindReady) return;
         descfindReady = true;
@@ -131,7 +133,7 @@ Launch LaunchFor(const BreakCase& c) {
     Launch launch;
     launch.terminal = true;
     launch.timeoutMs = 30000;
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     const ScratchDir& dir = scene->dir;
     switch (c.program) {
         case Program::Descfind:
@@ -155,9 +157,7 @@ Launch LaunchFor(const BreakCase& c) {
             launch.args = {"03:00", "ECHO", "COMMAND", "RUNS"};
             launch.workDir = dir.path;
             launch.env.push_back("COMSPEC=" + scene->recorder);
-            launch.env.push_back("TZ=UTC");
-            launch.env.push_back(std::string("LD_PRELOAD=") + FAKETIME_LIB);
-            launch.env.push_back("FAKETIME=2026-01-01 03:00:00");
+            for (const std::string& e : FrozenClock("03:00:00")) launch.env.push_back(e);
             break;
         case Program::Userlist:
             scene->ForUserlist();
@@ -179,17 +179,17 @@ Launch LaunchFor(const BreakCase& c) {
 
 TEST_P(BreakTest, EndsAsABreak) {
     const BreakCase& c = GetParam();
-    if (c.program == Program::AtclockChild && std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "no libfaketime";
+    if (c.program == Program::AtclockChild && FaketimeLibrary().empty()) GTEST_SKIP() << "no libfaketime";
     Launch launch = LaunchFor(c);
     std::unique_ptr<EndlessList> list;
     if (c.program == Program::Descfind) list = std::make_unique<EndlessList>();
     Ending e = RunLaunch(launch);
-    std::string shown = Shown(e.out.size() > 400 ? e.out.substr(e.out.size() - 400) : e.out);
-    ASSERT_EQ(e.stepsDone, 1) << "the phase was never seen: " << shown;
+    std::string shown = Escaped(e.out.size() > 400 ? e.out.substr(e.out.size() - 400) : e.out);
+    ASSERT_EQ(e.steps.size(), 1u) << "the phase was never seen: " << shown;
     ASSERT_FALSE(e.timedOut) << shown;
-    ASSERT_TRUE(e.exited) << "ended by signal " << e.signal << ": " << shown;
+    ASSERT_EQ(e.signal, 0) << "ended by signal " << e.signal << ": " << shown;
     EXPECT_FALSE(HasSanitizerReport(e.out)) << shown;
-    EXPECT_EQ(e.code, c.code) << shown;
+    EXPECT_EQ(e.exitCode, c.code) << shown;
     EXPECT_TRUE(e.terminalKept);
     size_t caret = e.out.find("^C\r\n");
     if (c.caret) {
@@ -201,10 +201,10 @@ TEST_P(BreakTest, EndsAsABreak) {
         std::string now = scene->dir.Read("work/FILES.BBS");
         EXPECT_EQ(now.compare(0, scene->oldFilesBbs.size(), scene->oldFilesBbs), 0) << "old text lost";
         EXPECT_TRUE(now.size() >= 2 && now.compare(now.size() - 2, 2, "\r\n") == 0)
-            << "FILES.BBS ends in a partial line: ..." << Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+            << "FILES.BBS ends in a partial line: ..." << Escaped(now.substr(now.size() > 80 ? now.size() - 80 : 0));
     }
     if (c.program == Program::AtclockChild) {
-        EXPECT_EQ(scene->dir.Read("args"), "/C ECHO COMMAND RUNS\n");
+        EXPECT_EQ(scene->dir.Read("args"), "/C\nECHO\nCOMMAND\nRUNS\n");
     }
 }
 

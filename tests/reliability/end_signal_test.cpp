@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
 #include "program_run.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
@@ -51,12 +52,12 @@ std::vector<SignalCase> Cases() {
 
 const std::string OldFilesBbs = "OLD.ZIP      An entry from an earlier run\r\n";
 
-std::string Tail(const std::string& s) { return Shown(s.size() > 300 ? s.substr(s.size() - 300) : s); }
+std::string Tail(const std::string& s) { return Escaped(s.size() > 300 ? s.substr(s.size() - 300) : s); }
 
 Launch LaunchFor(const SignalCase& c, const ScratchDir& dir) {
     Launch launch;
     launch.terminal = true;
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     RunStep step;
     step.signal = c.signal;
     switch (c.program) {
@@ -64,7 +65,7 @@ Launch LaunchFor(const SignalCase& c, const ScratchDir& dir) {
             launch.program = ATCLOCK_BIN;
             launch.args = {"99:99", "ECHO", "NEVER"};
             launch.workDir = dir.path;
-            launch.env.push_back("COMSPEC=" + MakeRecorder(dir, 0));
+            launch.env.push_back("COMSPEC=" + WriteRecorder(dir));
             step.when = "at time 99:99";
             step.delayMs = 400;
             break;
@@ -98,9 +99,9 @@ TEST_P(EndSignalTest, RestoresTheTerminalAndEndsByTheSignal) {
     const SignalCase& c = GetParam();
     ScratchDir dir;
     Ending e = RunLaunch(LaunchFor(c, dir));
-    ASSERT_EQ(e.stepsDone, 1) << "the phase was never seen: " << Tail(e.out);
+    ASSERT_EQ(e.steps.size(), 1u) << "the phase was never seen: " << Tail(e.out);
     ASSERT_FALSE(e.timedOut) << Tail(e.out);
-    EXPECT_FALSE(e.exited) << "exit code " << e.code << ": " << Tail(e.out);
+    EXPECT_NE(e.signal, 0) << "exit code " << e.exitCode << ": " << Tail(e.out);
     EXPECT_EQ(e.signal, c.signal);
     EXPECT_TRUE(e.terminalKept);
     EXPECT_FALSE(HasSanitizerReport(e.out)) << Tail(e.out);
@@ -124,7 +125,7 @@ TEST(EndSignal, IgnoredAtStartStaysIgnored) {
     launch.argv0 = "sh";
     launch.args = {"-c", "trap '' USR1; exec \"$@\"", "sh", ATCLOCK_BIN, "99:99", "ECHO", "NEVER"};
     launch.workDir = dir.path;
-    launch.env = {"COMSPEC=" + MakeRecorder(dir, 0), ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':')};
+    launch.env = {"COMSPEC=" + WriteRecorder(dir), AsanOptionsForPreload()};
     RunStep signal;
     signal.when = "at time 99:99";
     signal.delayMs = 300;
@@ -135,9 +136,9 @@ TEST(EndSignal, IgnoredAtStartStaysIgnored) {
     escape.send = "\x1b";
     launch.steps = {signal, escape};
     Ending e = RunLaunch(launch);
-    ASSERT_EQ(e.stepsDone, 2) << Tail(e.out);
-    ASSERT_TRUE(e.exited) << "ended by signal " << e.signal;
-    EXPECT_EQ(e.code, 0);
+    ASSERT_EQ(e.steps.size(), 2u) << Tail(e.out);
+    ASSERT_EQ(e.signal, 0) << "ended by signal " << e.signal;
+    EXPECT_EQ(e.exitCode, 0);
     EXPECT_TRUE(e.terminalKept);
     EXPECT_FALSE(dir.Exists("args"));
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
+#include "faketime.h"
 #include "fault_report.h"
 #include "program_run.h"
 #include "scenarios.h"
@@ -89,10 +91,12 @@ FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::st
     launch.env.push_back(std::string("KV_FAULT_ERRNO=") + error);
     launch.env.push_back("KV_FAULT_REPORT=" + reportPath);
     // The shim stands before a sanitized build's runtime in the load order.
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     unlink(reportPath.c_str());
     FaultRun run;
     run.ending = RunLaunch(launch);
+    // Output redirected to a file is judged as output shown.
+    if (!launch.stdoutPath.empty()) run.ending.out = FileBytes(launch.stdoutPath);
     if (launch.terminal) SeparateDiagnostics(launch, run.ending);
     run.report = ReadReport(reportPath);
     return run;
@@ -103,14 +107,14 @@ FaultRun RunFaulted(Launch launch, uint64_t at, const char* error, const std::st
 std::string CommonProblem(const FaultRun& run, const HostError& error, bool reportMustEnd, int ownCode = 0) {
     const Ending& e = run.ending;
     if (e.timedOut) return "did not end in time";
-    if (!e.exited) return "ended by signal " + std::to_string(e.signal);
-    if (HasSanitizerReport(e.out + e.err)) return "sanitizer report: " + Shown(e.err.empty() ? e.out : e.err);
+    if (e.signal != 0) return "ended by signal " + std::to_string(e.signal);
+    if (HasSanitizerReport(e.out + e.err)) return "sanitizer report: " + Escaped(e.err.empty() ? e.out : e.err, MessageBytes);
     if (!e.terminalKept) return "terminal settings changed";
-    if (e.code == 255) return "exit code 255 without a break";
-    if (e.code == 0) return "";
+    if (e.exitCode == 255) return "exit code 255 without a break";
+    if (e.exitCode == 0) return "";
     int number = ReportNumber(e.out, reportMustEnd);
-    if (number < 0) return "exit code " + std::to_string(e.code) + " without the error report: " + Shown(e.out);
-    if (number != e.code) return "report number " + std::to_string(number) + " but exit code " + std::to_string(e.code);
+    if (number < 0) return "exit code " + std::to_string(e.exitCode) + " without the error report: " + Escaped(e.out, MessageBytes);
+    if (number != e.exitCode) return "report number " + std::to_string(number) + " but exit code " + std::to_string(e.exitCode);
     if (error.codes.count(number) == 0 && number != ownCode) return "error number " + std::to_string(number) + " for " + error.name;
     return "";
 }
@@ -217,10 +221,10 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
         return launch;
     };
     FaultRun clean = RunFaulted(prepare(), 0, "EIO", dir.At("report"), variant.settings);
-    ASSERT_TRUE(clean.ending.exited && clean.ending.code == 0) << Shown(clean.ending.out);
+    ASSERT_TRUE(clean.ending.signal == 0 && clean.ending.exitCode == 0) << Escaped(clean.ending.out, MessageBytes);
     const std::string full = dir.Read("work/FILES.BBS");
     ASSERT_GT(full.size(), variant.kept.size() + 1024) << "the run writes more than one buffer";
-    ASSERT_EQ(full.compare(0, variant.kept.size(), variant.kept), 0) << Shown(full);
+    ASSERT_EQ(full.compare(0, variant.kept.size(), variant.kept), 0) << Escaped(full, MessageBytes);
     const size_t skippedLists = Count(clean.ending.out, "Unable to open input file");
 
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
@@ -239,13 +243,13 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
                        out.find("No files to find") != std::string::npos;
         if (refused) {
             if (exists != variant.exists || (exists && now != variant.oldBytes))
-                return "FILES.BBS changed although it was not opened: " + Shown(now, 200);
+                return "FILES.BBS changed although it was not opened: " + Escaped(now, 200);
             return "";
         }
         const std::string& old = created ? std::string() : variant.kept;
-        if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Shown(now, 200);
+        if (now.compare(0, old.size(), old) != 0) return "FILES.BBS lost its old text: " + Escaped(now, 200);
         if (!now.empty() && !EndsWith(now, "\r\n"))
-            return "FILES.BBS ends in a partial line: ..." + Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+            return "FILES.BBS ends in a partial line: ..." + Escaped(now.substr(now.size() > 80 ? now.size() - 80 : 0));
         // A failed directory read ends the scan with the names gathered so far.
         bool listSkipped = Count(out, "Unable to open input file") > skippedLists ||
                            std::strcmp(run.report.failedOp, "dir") == 0;
@@ -255,8 +259,8 @@ TEST_P(DescfindFaultLoop, EndsAsDefinedAndKeepsFilesBbs) {
         bool uncutStart = !created && variant.oldBytes != variant.kept && now.compare(0, variant.oldBytes.size(), variant.oldBytes) == 0;
         const std::string& expected = uncutStart ? uncut : full;
         if (sameStart && !listSkipped && expected.compare(0, now.size(), now) != 0)
-            return "FILES.BBS holds text a run without a fault does not write: " + Shown(now, 300);
-        if (run.ending.code == 0 && sameStart && !listSkipped && now != expected)
+            return "FILES.BBS holds text a run without a fault does not write: " + Escaped(now, 300);
+        if (run.ending.exitCode == 0 && sameStart && !listSkipped && now != expected)
             return "ended with 0 but FILES.BBS is incomplete";
         return "";
     };
@@ -307,18 +311,18 @@ TEST_P(UserlistFaultLoop, EndsAsDefined) {
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
         const std::string& out = run.ending.out;
         // The report of the run's own error 100 is lost only when its own write fails.
-        bool reportWriteFailed = ownCode != 0 && run.ending.exited && run.ending.code == ownCode && out == listing &&
+        bool reportWriteFailed = ownCode != 0 && run.ending.signal == 0 && run.ending.exitCode == ownCode && out == listing &&
                                  std::strcmp(run.report.failedOp, "write") == 0 && std::strcmp(run.report.detail, "handle 1") == 0;
         if (reportWriteFailed) return "";
         std::string problem = CommonProblem(run, error, true, ownCode);
         if (!problem.empty()) return problem;
-        if (run.ending.code == 0) {
+        if (run.ending.exitCode == 0) {
             if ((ownCode == 0 && out == listing) || out == "Could not open K-USERS.BBS\r\n") return "";
-            return "ended with 0 but printed: " + Shown(out);
+            return "ended with 0 but printed: " + Escaped(out, MessageBytes);
         }
         size_t report = out.rfind("Runtime error ");
         std::string before = out.substr(0, report);
-        if (listing.compare(0, before.size(), before) != 0) return "text before the report is not the listing's start: " + Shown(out);
+        if (listing.compare(0, before.size(), before) != 0) return "text before the report is not the listing's start: " + Escaped(out, MessageBytes);
         return "";
     };
     LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"));
@@ -341,14 +345,14 @@ struct AtclockVariant {
 // the run with Escape fails every operation but the key reads.
 LoopSettings AllButKeyReads() {
     LoopSettings settings;
-    settings.otherPreload = FAKETIME_LIB;
+    settings.otherPreload = FaketimeLibrary();
     settings.shimEnv = {"KV_FAULT_OPS=open,write,lseek,close,ftruncate,fstat,dir"};
     return settings;
 }
 
 LoopSettings WithFakedClock() {
     LoopSettings settings;
-    settings.otherPreload = FAKETIME_LIB;
+    settings.otherPreload = FaketimeLibrary();
     return settings;
 }
 
@@ -363,9 +367,9 @@ void PrintTo(const AtclockVariant& v, std::ostream* os) { *os << v.name; }
 
 TEST_P(AtclockFaultLoop, EndsAsDefined) {
     const AtclockVariant& variant = GetParam();
-    if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
+    if (FaketimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     ScratchDir dir;
-    std::string recorder = MakeRecorder(dir, 0);
+    std::string recorder = WriteRecorder(dir);
     auto prepare = [&]() {
         unlink(dir.At("args").c_str());
         Launch launch;
@@ -384,10 +388,10 @@ TEST_P(AtclockFaultLoop, EndsAsDefined) {
     auto judge = [&](const FaultRun& run, const HostError& error) -> std::string {
         std::string problem = CommonProblem(run, error, false);
         if (!problem.empty()) return problem;
-        if (run.ending.code != 0) return "exit code " + std::to_string(run.ending.code);
+        if (run.ending.exitCode != 0) return "exit code " + std::to_string(run.ending.exitCode);
         std::string args = dir.Read("args");
         if (variant.escape && !args.empty()) return "the command started after Escape";
-        if (!variant.escape && args != "/C ECHO HELLO\n") return "the command interpreter got: " + Shown(args);
+        if (!variant.escape && args != "/C\nECHO\nHELLO\n") return "the command interpreter got: " + Escaped(args);
         return "";
     };
     LoopFigures figures = FaultLoop(prepare, judge, dir.At("report"), variant.settings);

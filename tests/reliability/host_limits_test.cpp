@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
+#include "faketime.h"
 #include "program_run.h"
-#include "run_program.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
 
@@ -56,7 +57,7 @@ void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
 TEST_P(CommandTailTest, LongerThan127IsRefusedAtStart) {
     const TailCase& c = GetParam();
     ScratchDir dir;
-    std::string recorder = MakeRecorder(dir, 0);
+    std::string recorder = WriteRecorder(dir);
     int headLength = 0;
     for (const std::string& h : c.head) headLength += static_cast<int>(h.size()) + 1;
     std::vector<std::string> args = c.head;
@@ -65,11 +66,11 @@ TEST_P(CommandTailTest, LongerThan127IsRefusedAtStart) {
     for (const std::string& a : args) tail += (tail.empty() ? "" : " ") + a;
     ASSERT_EQ(static_cast<int>(tail.size()), c.tailLength);
 
-    RunOptions options;
+    Launch options;
     options.workDir = dir.path;
     options.input = "\x1b";
     options.env = {"COMSPEC=" + recorder};
-    RunResult r = RunProgram(c.program, args, options);
+    Ending r = RunProgram(c.program, args, options);
     std::string name = std::string(c.program).substr(std::string(c.program).rfind('/') + 1);
     if (c.refused) {
         EXPECT_EQ(r.exitCode, 1);
@@ -91,26 +92,29 @@ INSTANTIATE_TEST_SUITE_P(HostLimits, CommandTailTest, ::testing::ValuesIn(TailCa
 // command whose " /C " tail passes the 126 characters of a child's tail.
 // The clock stands at the target (01:00), so a command that fits runs at once.
 TEST(HostLimits, AtclockRunsACommandTailOf126AndRefuses127) {
-    if (std::string(FAKETIME_LIB).empty()) GTEST_SKIP() << "libfaketime is not installed";
+    if (FaketimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
     for (int childTail : {126, 127}) {
         SCOPED_TRACE(childTail);
         ScratchDir dir;
-        std::string recorder = MakeRecorder(dir, 0);
+        std::string recorder = WriteRecorder(dir);
         // " /C " and the words joined by blanks, each followed by one blank.
         std::vector<std::string> words = WordsOfLength(childTail - 5);
-        RunOptions options;
+        Launch options;
         options.workDir = dir.path;
-        options.env = {"COMSPEC=" + recorder, "TZ=UTC", std::string("LD_PRELOAD=") + FAKETIME_LIB,
-                       "FAKETIME=2026-01-01 01:00:00", ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':')};
-        RunResult r = RunProgram(ATCLOCK_BIN, Joined({"1"}, words), options);
-        std::string command;
-        for (const std::string& w : words) command += w + " ";
+        options.env = FrozenClock("01:00:00");
+        options.env.push_back("COMSPEC=" + recorder);
+        Ending r = RunProgram(ATCLOCK_BIN, Joined({"1"}, words), options);
+        std::string command, lines = "/C\n";
+        for (const std::string& w : words) {
+            command += w + " ";
+            lines += w + "\n";
+        }
         ASSERT_EQ(static_cast<int>(4 + command.size()), childTail);
         if (childTail == 126) {
             EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
             EXPECT_EQ(r.err, "");
             EXPECT_NE(r.out.find("Starting: " + command + " at time 1\r\n"), std::string::npos) << Escaped(r.out);
-            EXPECT_EQ(dir.Read("args"), "/C " + command.substr(0, command.size() - 1) + "\n");
+            EXPECT_EQ(dir.Read("args"), lines);
         } else {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.err, "atclock: command tail for the command interpreter longer than 126 characters\n");
@@ -121,8 +125,8 @@ TEST(HostLimits, AtclockRunsACommandTailOf126AndRefuses127) {
 }
 
 // Runs a program under `ulimit -f blocks` (512-byte blocks).
-RunResult RunUnderFileSizeLimit(int blocks, const std::string& program, const std::vector<std::string>& args,
-                                RunOptions options) {
+Ending RunUnderFileSizeLimit(int blocks, const std::string& program, const std::vector<std::string>& args,
+                              Launch options) {
     std::vector<std::string> shellArgs = {"-c", "ulimit -f " + std::to_string(blocks) + "; exec \"$@\"", "sh",
                                           program};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
@@ -138,9 +142,9 @@ TEST(HostLimits, DescfindPastTheFileSizeLimitReports101AndKeepsWholeLines) {
     // The program is started under its name beside the configuration file.
     std::string bin = dir.At("bin/descfind");
     ASSERT_EQ(RunProgram("/bin/cp", {DESCFIND_BIN, bin}).exitCode, 0);
-    RunOptions options;
+    Launch options;
     options.workDir = scene.workDir;
-    RunResult r = RunUnderFileSizeLimit(4, bin, {scene.pattern}, options);
+    Ending r = RunUnderFileSizeLimit(4, bin, {scene.pattern}, options);
     std::string files = dir.Read("work/FILES.BBS");
     EXPECT_EQ(r.exitCode, 101) << Escaped(r.out);
     EXPECT_EQ(ReportNumber(r.out, true), 101) << Escaped(r.out);
@@ -154,10 +158,10 @@ TEST(HostLimits, DescfindPastTheFileSizeLimitReports101AndKeepsWholeLines) {
 TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
     ScratchDir dir;
     std::string work = MakeUserFile(dir, 400);
-    RunOptions options;
+    Launch options;
     options.workDir = work;
     options.stdoutPath = dir.At("out");
-    RunResult r = RunUnderFileSizeLimit(2, USERLIST_BIN, {}, options);
+    Ending r = RunUnderFileSizeLimit(2, USERLIST_BIN, {}, options);
     EXPECT_EQ(r.exitCode, 101);
     std::string out = dir.Read("out");
     std::string listing;
@@ -179,13 +183,13 @@ TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
         std::string name = std::string(program).substr(std::string(program).rfind('/') + 1);
         SCOPED_TRACE(name);
         ScratchDir dir;
-        RunOptions options;
+        Launch options;
         options.workDir = dir.path;
-        RunResult version = RunProgram(program, {"--version"}, options);
+        Ending version = RunProgram(program, {"--version"}, options);
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, name + " (Kelvane utilities) 1.20\n");
         EXPECT_EQ(version.err, "");
-        RunResult help = RunProgram(program, {"--help"}, options);
+        Ending help = RunProgram(program, {"--help"}, options);
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << Escaped(help.out);
         EXPECT_EQ(help.out.find('\r'), std::string::npos) << "Linux text";
@@ -193,7 +197,7 @@ TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
         EXPECT_EQ(help.err, "");
         if (haveFull) {
             options.stdoutPath = "/dev/full";
-            RunResult full = RunProgram(program, {"--version"}, options);
+            Ending full = RunProgram(program, {"--version"}, options);
             EXPECT_NE(full.exitCode, 0);
             EXPECT_EQ(full.err.rfind(name + ": standard output: No space left on device", 0), 0u) << Escaped(full.err);
         }
@@ -201,12 +205,12 @@ TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
     }
     // Not alone: the old meaning (a pattern for DESCFIND, a list for USERLIST).
     ScratchDir dir;
-    RunOptions options;
+    Launch options;
     options.workDir = dir.path;
-    RunResult pattern = RunProgram(DESCFIND_BIN, {"--help", "x"}, options);
+    Ending pattern = RunProgram(DESCFIND_BIN, {"--help", "x"}, options);
     EXPECT_EQ(pattern.exitCode, 0);
     EXPECT_NE(pattern.out.find("Unable to open config file"), std::string::npos) << Escaped(pattern.out);
-    RunResult list = RunProgram(USERLIST_BIN, {"--version", "x"}, options);
+    Ending list = RunProgram(USERLIST_BIN, {"--version", "x"}, options);
     EXPECT_EQ(list.out, "Could not open K-USERS.BBS\r\n");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_recorder.h"
 #include "program_run.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
@@ -85,15 +86,15 @@ TEST_P(RandomInput, DescfindEndsByItself) {
     launch.argv0 = scene.argv0;
     launch.args = {scene.pattern};
     launch.workDir = scene.workDir;
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     Ending e = RunLaunch(launch);
     ASSERT_FALSE(e.timedOut);
-    ASSERT_TRUE(e.exited) << "signal " << e.signal;
+    ASSERT_EQ(e.signal, 0) << "signal " << e.signal;
     EXPECT_FALSE(HasSanitizerReport(e.err)) << e.err;
-    EXPECT_EQ(e.code, 0) << Shown(e.out);
+    EXPECT_EQ(e.exitCode, 0) << Escaped(e.out, MessageBytes);
     std::string now = dir.Read("work/FILES.BBS");
     EXPECT_EQ(now.compare(0, scene.oldFilesBbs.size(), scene.oldFilesBbs), 0);
-    EXPECT_TRUE(EndsWith(now, "\r\n")) << Shown(now.substr(now.size() > 100 ? now.size() - 100 : 0));
+    EXPECT_TRUE(EndsWith(now, "\r\n")) << Escaped(now.substr(now.size() > 100 ? now.size() - 100 : 0));
 }
 
 TEST_P(RandomInput, UserlistListsWholeRecords) {
@@ -115,24 +116,25 @@ TEST_P(RandomInput, UserlistListsWholeRecords) {
     launch.program = USERLIST_BIN;
     launch.workDir = dir.At("work");
     launch.stdoutPath = dir.At("out");
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     Ending e = RunLaunch(launch);
-    ASSERT_TRUE(e.exited) << "signal " << e.signal;
+    const std::string out = dir.Read("out");
+    ASSERT_EQ(e.signal, 0) << "signal " << e.signal;
     EXPECT_FALSE(HasSanitizerReport(e.err)) << e.err;
     if (partial == 0) {
-        EXPECT_EQ(e.code, 0);
-        EXPECT_EQ(e.out, listing);
+        EXPECT_EQ(e.exitCode, 0);
+        EXPECT_EQ(out, listing);
     } else {
-        EXPECT_EQ(e.code, 100);
-        EXPECT_EQ(ReportNumber(e.out, true), 100) << Shown(e.out);
-        EXPECT_EQ(e.out.compare(0, listing.size(), listing), 0) << Shown(e.out);
+        EXPECT_EQ(e.exitCode, 100);
+        EXPECT_EQ(ReportNumber(out, true), 100) << Escaped(out, MessageBytes);
+        EXPECT_EQ(out.compare(0, listing.size(), listing), 0) << Escaped(out, MessageBytes);
     }
 }
 
 TEST_P(RandomInput, AtclockEndsOnEscape) {
     Random r(static_cast<unsigned>(GetParam()));
     ScratchDir dir;
-    std::string recorder = MakeRecorder(dir, 0);
+    std::string recorder = WriteRecorder(dir);
     Launch launch;
     launch.program = ATCLOCK_BIN;
     int count = Pick(r, 0, 6);
@@ -146,17 +148,17 @@ TEST_P(RandomInput, AtclockEndsOnEscape) {
     launch.workDir = dir.path;
     launch.terminal = true;
     launch.timeoutMs = 10000;
-    launch.env = {"COMSPEC=" + recorder, ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':')};
+    launch.env = {"COMSPEC=" + recorder, AsanOptionsForPreload()};
     RunStep escape;
     escape.when = "\r\n";
     escape.send = "\x1B";
     escape.delayMs = 100;
     launch.steps = {escape};
     Ending e = RunLaunch(launch);
-    ASSERT_FALSE(e.timedOut) << Shown(e.out);
-    ASSERT_TRUE(e.exited) << "signal " << e.signal;
-    EXPECT_FALSE(HasSanitizerReport(e.out)) << Shown(e.out);
-    EXPECT_EQ(e.code, 0) << Shown(e.out);
+    ASSERT_FALSE(e.timedOut) << Escaped(e.out, MessageBytes);
+    ASSERT_EQ(e.signal, 0) << "signal " << e.signal;
+    EXPECT_FALSE(HasSanitizerReport(e.out)) << Escaped(e.out, MessageBytes);
+    EXPECT_EQ(e.exitCode, 0) << Escaped(e.out, MessageBytes);
     EXPECT_TRUE(e.terminalKept);
 }
 

@@ -64,7 +64,7 @@ TEST_P(FilesBbsFaultTest, KeepsTheOldTextAndWholeLines) {
     // FILES.BBS is the only regular file written, and the first one sought.
     launch.env = {"LD_PRELOAD=" + std::string(FAULT_SHIM), "KV_FAULT_OPS=" + fault.ops, "KV_FAULT_SCOPE=files",
                   "KV_FAULT_ERRNO=EIO", "KV_FAULT_REPORT=" + dir.At("report"),
-                  ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':')};
+                  AsanOptionsForPreload()};
     uint64_t at = 1;
     if (fault.last) {  // a run without a fault counts them
         Launch counting = launch;
@@ -79,15 +79,15 @@ TEST_P(FilesBbsFaultTest, KeepsTheOldTextAndWholeLines) {
     }
     launch.env.push_back("KV_FAULT_AT=" + std::to_string(at));
     Ending e = RunLaunch(launch);
-    ASSERT_TRUE(e.exited) << "signal " << e.signal;
-    EXPECT_EQ(e.code, fault.code) << Shown(e.out);
+    ASSERT_EQ(e.signal, 0) << "signal " << e.signal;
+    EXPECT_EQ(e.exitCode, fault.code) << Escaped(e.out, MessageBytes);
     if (fault.code != 0) {
-        EXPECT_EQ(ReportNumber(e.out, true), fault.code) << Shown(e.out);
+        EXPECT_EQ(ReportNumber(e.out, true), fault.code) << Escaped(e.out, MessageBytes);
     }
     std::string now = dir.Read("work/FILES.BBS");
-    EXPECT_EQ(now.compare(0, scene.oldFilesBbs.size(), scene.oldFilesBbs), 0) << Shown(now, 200);
+    EXPECT_EQ(now.compare(0, scene.oldFilesBbs.size(), scene.oldFilesBbs), 0) << Escaped(now, 200);
     EXPECT_GT(now.size(), scene.oldFilesBbs.size()) << "the entries written before the fault stay";
-    EXPECT_TRUE(EndsWith(now, "\r\n")) << Shown(now.substr(now.size() > 80 ? now.size() - 80 : 0));
+    EXPECT_TRUE(EndsWith(now, "\r\n")) << Escaped(now.substr(now.size() > 80 ? now.size() - 80 : 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Regression, FilesBbsFaultTest, ::testing::ValuesIn(FilesBbsFaults),

@@ -1,15 +1,19 @@
 #include "scenarios.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <regex>
+
+#include "user_file_bytes.h"
 
 namespace {
 
 std::string Padded(const std::string& name, size_t width) {
     return name + std::string(name.size() < width ? width - name.size() : 1, ' ');
 }
+
+// The two texts of user record k.
+std::string FirstText(int k) { return "User " + std::to_string(k); }
+std::string SecondText(int k) { return "Town number " + std::to_string(k * 7); }
 
 }  // namespace
 
@@ -60,38 +64,13 @@ DescfindScene MakeDescfindScene(const ScratchDir& dir, int fileCount, int bigLis
     return scene;
 }
 
-std::string UserFileLine(int k) {
-    std::string first = "User " + std::to_string(k);
-    std::string second = "Town number " + std::to_string(k * 7);
-    return first + ", " + second;
-}
+std::string UserFileLine(int k) { return FirstText(k) + ", " + SecondText(k); }
 
 std::string MakeUserFile(const ScratchDir& dir, int records) {
     std::string bytes;
-    for (int k = 0; k < records; k++) {
-        std::string record(512, '\0');
-        std::string first = "User " + std::to_string(k);
-        std::string second = "Town number " + std::to_string(k * 7);
-        record[0] = static_cast<char>(first.size());
-        record.replace(1, first.size(), first);
-        record[51] = static_cast<char>(second.size());
-        record.replace(52, second.size(), second);
-        bytes += record;
-    }
+    for (int k = 0; k < records; k++) bytes += UserRecordBytes(FirstText(k), SecondText(k));
     dir.Write("work/K-USERS.BBS", bytes);
     return dir.At("work");
-}
-
-std::string MakeRecorder(const ScratchDir& dir, int sleepSeconds) {
-    std::string script = "#!/bin/sh\nprintf '%s\\n' \"$*\" > \"" + dir.At("args") + "\"\n";
-    if (sleepSeconds > 0) {
-        // A mark on the terminal, then a wait with the real clock.
-        script += "echo COMMAND STARTED\nLD_PRELOAD= sleep " + std::to_string(sleepSeconds) + "\n";
-    }
-    script += "exit 7\n";
-    dir.Write("record.sh", script);
-    chmod(dir.At("record.sh").c_str(), 0755);
-    return dir.At("record.sh");
 }
 
 int ReportNumber(const std::string& text, bool mustEnd) {

@@ -26,11 +26,6 @@ std::string MakeUserFile(const ScratchDir& dir, int records);
 // The line USERLIST prints for record k of MakeUserFile.
 std::string UserFileLine(int k);
 
-// ATCLOCK: a recording command interpreter; returns its path. It writes
-// its arguments to <dir>/args and, with `sleepSeconds`, then shows
-// "COMMAND STARTED" and sleeps; it ends with exit code 7.
-std::string MakeRecorder(const ScratchDir& dir, int sleepSeconds);
-
 // The error report's form: "Runtime error NNN at XXXX:YYYY." and its number,
 // or -1 when the text holds no report. `last` must end the text (CR LF after).
 int ReportNumber(const std::string& text, bool mustEnd);

@@ -8,6 +8,7 @@
 
 #include "program_run.h"
 #include "scratch_dir.h"
+#include "user_file_bytes.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ const std::string FirstText = "Evil\rSysop\b\bX";
 const std::string SecondText = "Town\n\a\x1b[2J";
 
 void WriteUserFile(const ScratchDir& dir) {
-    std::string record(512, '\0');
-    record[0] = static_cast<char>(FirstText.size());
-    record.replace(1, FirstText.size(), FirstText);
-    record[51] = static_cast<char>(SecondText.size());
-    record.replace(52, SecondText.size(), SecondText);
+    std::string record = UserRecordBytes(FirstText, SecondText);
     dir.Write("K-USERS.BBS", record + record);
 }
 
@@ -28,7 +25,7 @@ Launch UserlistIn(const ScratchDir& dir, bool terminal) {
     launch.program = USERLIST_BIN;
     launch.workDir = dir.path;
     launch.terminal = terminal;
-    launch.env.push_back(ExtendedVariable("ASAN_OPTIONS", "verify_asan_link_order=0", ':'));
+    launch.env.push_back(AsanOptionsForPreload());
     return launch;
 }
 
@@ -36,21 +33,21 @@ TEST(TerminalText, StoredControlsAreGlyphsOnATerminal) {
     ScratchDir dir;
     WriteUserFile(dir);
     Ending e = RunLaunch(UserlistIn(dir, true));
-    ASSERT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 0);
+    ASSERT_EQ(e.signal, 0);
+    EXPECT_EQ(e.exitCode, 0);
     // CR ♪, BS ◘, LF ◙, BEL •, ESC ←.
     const std::string line = "Evil\u266ASysop\u25D8\u25D8X, Town\u25D9\u2022\u2190[2J\r\n";
-    EXPECT_EQ(e.out, line + line) << Shown(e.out);
+    EXPECT_EQ(e.out, line + line) << Escaped(e.out, MessageBytes);
 }
 
 TEST(TerminalText, RedirectedOutputKeepsTheStoredBytes) {
     ScratchDir dir;
     WriteUserFile(dir);
     Ending e = RunLaunch(UserlistIn(dir, false));
-    ASSERT_TRUE(e.exited);
-    EXPECT_EQ(e.code, 0);
+    ASSERT_EQ(e.signal, 0);
+    EXPECT_EQ(e.exitCode, 0);
     const std::string line = FirstText + ", " + SecondText + "\r\n";
-    EXPECT_EQ(e.out, line + line) << Shown(e.out);
+    EXPECT_EQ(e.out, line + line) << Escaped(e.out, MessageBytes);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "program_run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -60,8 +60,8 @@ TEST(StopTest, ErrorStopReportsNumberAndPlace) {
     for (const auto& c : stopCases) {
         ScratchDir dir;
         std::vector<std::string> args = {c.mode, dir.At("OTHER.TXT"), dir.At("MISSING.TXT")};
-        RunResult first = RunProgram(RUNTIME_STOP_PROBE, args);
-        RunResult second = RunProgram(RUNTIME_STOP_PROBE, args);
+        Ending first = RunProgram(RUNTIME_STOP_PROBE, args);
+        Ending second = RunProgram(RUNTIME_STOP_PROBE, args);
         char number[4];
         std::snprintf(number, sizeof number, "%03d", c.exitCode);
         EXPECT_EQ(first.exitCode, c.exitCode) << c.mode;
@@ -87,12 +87,12 @@ TEST(StopTest, ErrorStopReportsNumberAndPlace) {
 
 TEST(StopTest, PlainEndWritesOutStandardOutput) {
     ScratchDir dir;
-    RunResult piped = RunProgram(RUNTIME_STOP_PROBE, {"hello", "x"});
+    Ending piped = RunProgram(RUNTIME_STOP_PROBE, {"hello", "x"});
     EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.out, "hello  3");
-    RunOptions toFile;
+    Launch toFile;
     toFile.stdoutPath = dir.At("OUT.TXT");
-    RunResult filed = RunProgram(RUNTIME_STOP_PROBE, {"hello"}, toFile);
+    Ending filed = RunProgram(RUNTIME_STOP_PROBE, {"hello"}, toFile);
     EXPECT_EQ(filed.exitCode, 0);
     EXPECT_EQ(dir.Read("OUT.TXT"), "hello  2");
 }
@@ -128,9 +128,9 @@ int RunOnSmallDisk(const std::vector<std::string>& args, const std::string& dire
             mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=4096") != 0) {
             _exit(Skipped);
         }
-        RunOptions options;
+        Launch options;
         options.stdoutPath = directory + "/OUT.TXT";
-        RunResult r = RunProgram(RUNTIME_STOP_PROBE, args, options);
+        Ending r = RunProgram(RUNTIME_STOP_PROBE, args, options);
         struct stat status {};
         stat(options.stdoutPath.c_str(), &status);
         size_t bytes = static_cast<size_t>(status.st_size);
@@ -159,7 +159,7 @@ TEST(StopTest, FailedWriteAtTheEndIsNoSuccess) {
                 continue;
             }
         } else {
-            RunOptions options;
+            Launch options;
             options.stdoutPath = c.fullBy == FullBy::Device ? "/dev/full" : dir.At("OUT.TXT");
             exitCode = RunProgram(RUNTIME_STOP_PROBE, c.args, options).exitCode;
             fileBytes = dir.Read("OUT.TXT").size();

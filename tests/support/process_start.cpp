@@ -11,17 +11,25 @@ extern char** environ;
 
 namespace {
 
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// Whether a later entry of the list sets the same name.
+bool SetLater(const std::vector<std::string>& list, size_t from, const std::string& name) {
+    for (size_t i = from; i < list.size(); ++i)
+        if (NameOf(list[i]) == name) return true;
+    return false;
+}
+
 std::vector<std::string> Environment(const ProcessSetup& setup) {
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
-        std::string name = nameOf(*e);
-        bool dropped = false;
+        std::string name = NameOf(*e);
+        bool dropped = SetLater(setup.env, 0, name);
         for (const std::string& u : setup.unsetEnv) dropped |= u == name;
-        for (const std::string& x : setup.env) dropped |= nameOf(x) == name;
         if (!dropped) env.push_back(*e);
     }
-    env.insert(env.end(), setup.env.begin(), setup.env.end());
+    for (size_t i = 0; i < setup.env.size(); ++i)
+        if (!SetLater(setup.env, i + 1, NameOf(setup.env[i]))) env.push_back(setup.env[i]);
     return env;
 }
 

@@ -1,5 +1,6 @@
-// Starts a built program for the tests, the one way every runner here forks,
-// redirects and execs: its arguments (argument 0 may be another name), the
+// Starts a program for the tests, the one place they fork, redirect and
+// exec: the runner of program_run.h, and a test that keeps a process going
+// beside its own work. Its arguments (argument 0 may be another name), the
 // test's environment with additions and removals, a working directory, and
 // the standard handles as given. The child gets SIGINT and SIGPIPE at their
 // default actions. Returns the process id; throws when fork fails.
@@ -15,7 +16,7 @@ struct ProcessSetup {
     std::string argv0{};                  // empty: the program's path
     std::vector<std::string> args{};
     std::string workDir{};                // empty: the test's own
-    std::vector<std::string> env{};       // NAME=value added to (or replacing in) the environment
+    std::vector<std::string> env{};       // NAME=value added to (or replacing in) the environment; the last of a name counts
     std::vector<std::string> unsetEnv{};  // names removed from the environment
     int terminal = -1;                    // a pseudo-terminal made the controlling one, on all three handles
     int input = -1;                       // otherwise standard input: this descriptor, or -1 for the null device

@@ -4,30 +4,27 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
-#include "faketime_leftovers.h"
+#include "faketime.h"
 #include "process_start.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool SameTerminal(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-void Drain(int fd, std::string& into) {
+// Appends what is there to read; false once the writing side is gone.
+bool ReadAvailable(int fd, std::string& into) {
     char chunk[65536];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
@@ -36,63 +33,97 @@ void Drain(int fd, std::string& into) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        return;
+        return n < 0 && errno == EAGAIN;
     }
+}
+
+// Writes what the pipe takes; closes it once everything is in or the
+// program has closed its end.
+void Feed(int& fd, const std::string& bytes, size_t& fed) {
+    while (fd >= 0 && fed < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + fed, bytes.size() - fed);
+        if (n > 0) fed += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && errno == EAGAIN) return;
+        else break;
+    }
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// The pseudo-terminal a run starts in: its output bytes arrive as written.
+void OpenTerminal(const Launch& launch, int& master, int& terminal, termios& atStart) {
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    termios mode{};
+    tcgetattr(terminal, &mode);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (!launch.caretEcho) mode.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    tcsetattr(terminal, TCSANOW, &mode);
+    tcgetattr(terminal, &atStart);
 }
 
 }  // namespace
 
 Ending RunLaunch(const Launch& launch) {
-    int master = -1, terminal = -1, outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
-    termios before{};
+    signal(SIGPIPE, SIG_IGN);  // a program that ends before taking all its input must not end the test
+    Ending ending;
+    int master = -1, terminal = -1, in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     if (launch.terminal) {
-        if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
-        tcgetattr(terminal, &before);
-        before.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes arrive as written
-        // Control characters echo as themselves, so a "^C" can only come from the program.
-        before.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
-        tcsetattr(terminal, TCSANOW, &before);
-        tcgetattr(terminal, &before);
-    } else if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        OpenTerminal(launch, master, terminal, ending.atStart);
+    } else if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe");
     }
-
     pid_t pid = StartProcess(ProcessSetup{.program = launch.program,
                                           .argv0 = launch.argv0,
                                           .args = launch.args,
                                           .workDir = launch.workDir,
                                           .env = launch.env,
+                                          .unsetEnv = launch.unsetEnv,
                                           .terminal = terminal,
+                                          .input = in[0],
                                           .stdoutPath = launch.stdoutPath,
-                                          .output = outPipe[1],
-                                          .error = errPipe[1],
-                                          .closeInChild = {master, outPipe[0], outPipe[1], errPipe[0], errPipe[1]}});
+                                          .output = out[1],
+                                          .error = err[1],
+                                          .closeInChild = {master}});
+    // The parent keeps the terminal's own side open to read its settings, so
+    // the end is the program's exit, not the terminal closing.
+    for (int fd : {in[0], out[1], err[1]})
+        if (fd >= 0) close(fd);
+    int feed = in[1];
+    size_t fed = 0;
+    if (feed >= 0) SetNonBlocking(feed);
+    const int reads[2] = {launch.terminal ? master : out[0], err[0]};
+    std::string* into[2] = {&ending.out, &ending.err};
+    bool open[2] = {reads[0] >= 0, reads[1] >= 0};
+    for (int fd : reads)
+        if (fd >= 0) SetNonBlocking(fd);
 
-    Ending ending;
-    int readFds[2] = {launch.terminal ? master : outPipe[0], launch.terminal ? -1 : errPipe[0]};
-    if (!launch.terminal) {
-        close(outPipe[1]);
-        close(errPipe[1]);
-    }
-    for (int fd : readFds)
-        if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-
-    auto deadline = Clock::now() + std::chrono::milliseconds(launch.timeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(launch.timeoutMs);
     size_t searchFrom = 0;
     Clock::time_point seenAt{};
-    bool seen = false;
+    bool seen = false, ended = false;
     int status = 0;
     for (;;) {
-        pollfd fds[2];
-        int n = 0;
-        for (int fd : readFds)
-            if (fd >= 0) fds[n++] = {fd, POLLIN, 0};
-        poll(fds, static_cast<nfds_t>(n), 10);
-        Drain(readFds[0], ending.out);
-        if (readFds[1] >= 0) Drain(readFds[1], ending.err);
+        pollfd fds[3];
+        nfds_t n = 0;
+        for (int i = 0; i < 2; ++i)
+            if (open[i]) fds[n++] = {reads[i], POLLIN, 0};
+        if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
+        const bool endedBefore = ended;
+        poll(fds, n, endedBefore ? 20 : 10);
+        const size_t before = ending.out.size() + ending.err.size();
+        for (int i = 0; i < 2; ++i)
+            if (open[i]) open[i] = ReadAvailable(reads[i], *into[i]);
+        if (feed >= 0) Feed(feed, launch.input, fed);
 
-        if (ending.stepsDone < static_cast<int>(launch.steps.size())) {
-            const RunStep& step = launch.steps[static_cast<size_t>(ending.stepsDone)];
+        if (!ended) ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (ended) {
+            // Pipes are read to their end; a terminal until it has been quiet
+            // for a while after the end, as the last bytes may still be on the way.
+            bool quiet = endedBefore && ending.out.size() + ending.err.size() == before;
+            if (launch.terminal ? quiet : !open[0] && !open[1]) break;
+        } else if (ending.steps.size() < launch.steps.size()) {
+            const RunStep& step = launch.steps[ending.steps.size()];
             if (!seen) {
                 size_t at = ending.out.find(step.when, searchFrom);
                 if (at != std::string::npos) {
@@ -102,58 +133,57 @@ Ending RunLaunch(const Launch& launch) {
                 }
             }
             if (seen && Clock::now() >= seenAt + std::chrono::milliseconds(step.delayMs)) {
+                StepTaken taken{ending.out.size(), {}};
+                if (launch.terminal) tcgetattr(terminal, &taken.settings);
+                ending.steps.push_back(taken);
                 if (!step.send.empty() && master >= 0) {
                     if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
                 }
                 if (step.signal != 0) kill(pid, step.signal);
-                ending.stepsDone++;
                 seen = false;
             }
         }
 
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
         if (Clock::now() > deadline) {
-            ending.timedOut = true;
-            kill(launch.terminal ? -pid : pid, SIGKILL);
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            if (!ended) {
+                ending.timedOut = true;
+                if (launch.terminal) kill(-pid, SIGKILL);
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+            for (int i = 0; i < 2; ++i)
+                if (open[i]) ReadAvailable(reads[i], *into[i]);
             break;
         }
     }
     RemoveFaketimeLeftovers(pid);
-    // What is still under way in the terminal or the pipes.
-    usleep(2000);
-    Drain(readFds[0], ending.out);
-    if (readFds[1] >= 0) Drain(readFds[1], ending.err);
-
-    ending.exited = WIFEXITED(status);
-    ending.code = ending.exited ? WEXITSTATUS(status) : -1;
+    ending.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (launch.terminal) {
-        termios after{};
-        tcgetattr(terminal, &after);
-        ending.terminalKept = SameTerminal(before, after);
-        close(master);
+        tcgetattr(terminal, &ending.atEnd);
+        ending.terminalKept = SameTerminalSettings(ending.atStart, ending.atEnd);
         close(terminal);
-    } else {
-        close(outPipe[0]);
-        close(errPipe[0]);
     }
-    if (!launch.stdoutPath.empty()) {
-        int fd = open(launch.stdoutPath.c_str(), O_RDONLY);
-        if (fd >= 0) {
-            Drain(fd, ending.out);
-            close(fd);
-        }
-    }
+    for (int fd : {master, feed, out[0], err[0]})
+        if (fd >= 0) close(fd);
     return ending;
 }
 
-std::string ExtendedVariable(const std::string& name, const std::string& extra, char sep) {
-    const char* now = std::getenv(name.c_str());
-    if (now == nullptr || *now == 0) return name + "=" + extra;
-    return name + "=" + now + sep + extra;
+Ending RunProgram(const std::string& program, const std::vector<std::string>& args, Launch launch) {
+    launch.program = program;
+    launch.args = args;
+    return RunLaunch(launch);
+}
+
+bool SameTerminalSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string AsanOptionsForPreload() {
+    const std::string extra = "verify_asan_link_order=0";
+    const char* now = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + (now == nullptr || *now == 0 ? extra : std::string(now) + ":" + extra);
 }
 
 bool HasSanitizerReport(const std::string& text) {
@@ -161,11 +191,12 @@ bool HasSanitizerReport(const std::string& text) {
            text.find("runtime error:") != std::string::npos || text.find("UndefinedBehaviorSanitizer") != std::string::npos;
 }
 
-std::string Shown(const std::string& bytes, size_t limit) {
+std::string Escaped(const std::string& bytes, size_t limit) {
     std::string s;
     for (unsigned char c : bytes.substr(0, limit)) {
         if (c == '\r') s += "\\r";
-        else if (c == '\n') s += "\\n";
+        else if (c == '\n') s += "\\n\n";
+        else if (c == '\\') s += "\\\\";
         else if (c < 32 || c >= 127) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);

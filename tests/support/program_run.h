@@ -1,53 +1,76 @@
-// Runs a built program for the reliability tests: on pipes (standard input
-// the null device) or as the session leader of a fresh pseudo-terminal, with
-// steps that answer the program's output (send the break character, send a
-// signal) and a time limit. Reports how the process ended exactly (exit code
-// or signal, which run_program.h folds together) and, in a terminal, whether
-// the terminal's settings after the run are those before it.
+// Runs a built program for the tests, the one runner they all use: on pipes
+// (standard input a pipe holding the given bytes, then its end) or as the
+// session leader of a fresh pseudo-terminal, with steps that answer the
+// program's output (type bytes, send a signal) and a time limit, so a hung
+// program fails its test, not the suite. Reports the exact bytes, how the
+// process ended and, in a terminal, its settings before, during and after.
 #pragma once
 
+#include <termios.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct RunStep {
-    std::string when;     // act once this text has appeared in the output (after the previous step's)
-    std::string send;     // bytes to type into the terminal
+    std::string when{};   // act once this text has appeared in the output (after the previous step's)
+    std::string send{};   // bytes to type into the terminal
     int signal = 0;       // or a signal for the program alone
     int delayMs = 0;      // wait this long after seeing the text before acting
 };
 
 struct Launch {
-    std::string program;
-    std::string argv0;                    // empty: the program's path
-    std::vector<std::string> args;
-    std::string workDir;
-    std::vector<std::string> env;         // NAME=value added to or replacing the test's environment
+    std::string program{};
+    std::string argv0{};                  // empty: the program's path
+    std::vector<std::string> args{};
+    std::string workDir{};                // empty: the test's own
+    std::vector<std::string> env{};       // NAME=value added to or replacing the test's environment
+    std::vector<std::string> unsetEnv{};  // names removed from the environment
+    std::string input{};                  // pipes: standard input bytes
+    std::string stdoutPath{};             // pipes: standard output to this file instead
+    // A pseudo-terminal on all three handles, its output bytes as written
+    // (no LF to CR LF). Typed control characters echo as themselves, so a
+    // "^C" comes from the program, unless caretEcho keeps the terminal's "^C".
     bool terminal = false;
-    std::string stdoutPath;               // pipes only: standard output to this file
-    std::vector<RunStep> steps;
-    int timeoutMs = 20000;
+    bool caretEcho = false;
+    std::vector<RunStep> steps{};         // taken in order, each only while the program runs
+    int timeoutMs = 60000;
+};
+
+// What a step saw when it acted.
+struct StepTaken {
+    size_t outAt;         // how many bytes of out had come
+    termios settings;     // the terminal's settings
 };
 
 struct Ending {
-    bool exited = false;
-    int code = -1;          // exit code when exited
-    int signal = 0;         // the signal that ended it otherwise
-    bool timedOut = false;
-    int stepsDone = 0;
-    std::string out;        // standard output (terminal: everything it showed; a file: its bytes)
+    int exitCode = -1;      // the exit status, or 128 + the number of the signal that ended it
+    int signal = 0;         // that signal; 0 when the program exited
+    bool timedOut = false;  // killed at the time limit
+    std::string out;        // standard output (a terminal: all it showed)
     std::string err;        // standard error (pipes only)
-    bool terminalKept = true;  // terminal settings after the run equal those before
+    std::vector<StepTaken> steps;
+    termios atStart{}, atEnd{};  // the terminal's settings
+    bool terminalKept = true;    // the terminal's settings at the end are those at the start
 };
 
 Ending RunLaunch(const Launch& launch);
 
-// "NAME=value" of the test's environment with `extra` appended to its value
-// (joined by sep), or just `extra` when the test has none: for ASAN_OPTIONS.
-std::string ExtendedVariable(const std::string& name, const std::string& extra, char sep);
+// The same for a program and its arguments, the rest as `launch` says.
+Ending RunProgram(const std::string& program, const std::vector<std::string>& args, Launch launch = {});
 
-// The faulted program's sanitizer complaint, if any (AddressSanitizer,
+bool SameTerminalSettings(const termios& a, const termios& b);
+
+// ASAN_OPTIONS as the test has it, plus leave for a library preloaded ahead
+// of a sanitized build's runtime (the fault shim, libfaketime).
+std::string AsanOptionsForPreload();
+
+// A sanitizer's complaint in the text, if any (AddressSanitizer,
 // LeakSanitizer, UndefinedBehaviorSanitizer).
 bool HasSanitizerReport(const std::string& text);
 
-// Readable bytes for messages.
-std::string Shown(const std::string& bytes, size_t limit = 600);
+// Bytes as C-escaped text for failure messages, at most `limit` of them.
+std::string Escaped(const std::string& bytes, size_t limit = std::string::npos);
+
+// Enough of a long output for a failure message.
+constexpr size_t MessageBytes = 600;

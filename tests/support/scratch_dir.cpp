@@ -31,8 +31,10 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-    std::ifstream in(At(name), std::ios::binary);
+std::string ScratchDir::Read(const std::string& name) const { return FileBytes(At(name)); }
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();

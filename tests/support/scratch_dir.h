@@ -18,3 +18,6 @@ struct ScratchDir {
     std::string Read(const std::string& name) const;
     bool Exists(const std::string& name) const;
 };
+
+// A file's bytes; empty when it does not exist.
+std::string FileBytes(const std::string& path);

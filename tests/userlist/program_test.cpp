@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "process_start.h"
-#include "run_program.h"
+#include "program_run.h"
 #include "scratch_dir.h"
 #include "user_file_bytes.h"
 
@@ -103,9 +103,9 @@ TEST_P(ListTest, ListsTheUserFile) {
     const ListCase& c = GetParam();
     ScratchDir dir;
     Prepare(dir, c);
-    RunOptions options;
+    Launch options;
     options.workDir = dir.path;
-    RunResult r = RunProgram(USERLIST_BIN, c.args, options);
+    Ending r = RunProgram(USERLIST_BIN, c.args, options);
     EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << Escaped(r.err);
     if (c.exitCode == 0) {
@@ -139,10 +139,10 @@ TEST(ListRedirected, ToAFile) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         dir.Write("K-USERS.BBS", c.file);
-        RunOptions options;
+        Launch options;
         options.workDir = dir.path;
         options.stdoutPath = dir.At("LIST.TXT");
-        RunResult r = RunProgram(USERLIST_BIN, {}, options);
+        Ending r = RunProgram(USERLIST_BIN, {}, options);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.out, "");
         std::string written = dir.Read("LIST.TXT");
@@ -163,10 +163,10 @@ TEST(ListRedirected, ToAFullDeviceStops) {
         SCOPED_TRACE(withFile ? "listing" : "message");
         ScratchDir dir;
         if (withFile) dir.Write("K-USERS.BBS", NumberedRecords(3));
-        RunOptions options;
+        Launch options;
         options.workDir = dir.path;
         options.stdoutPath = "/dev/full";
-        RunResult r = RunProgram(USERLIST_BIN, {}, options);
+        Ending r = RunProgram(USERLIST_BIN, {}, options);
         EXPECT_EQ(r.exitCode, 160);
         EXPECT_EQ(r.out, "");
         // The message never got out: the stop is what standard error names.
