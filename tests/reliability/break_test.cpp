@@ -19,6 +19,7 @@
 
 #include "command_recorder.h"
 #include "faketime.h"
+#include "process_start.h"
 #include "program_run.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
@@ -73,12 +74,10 @@ Scene* scene = nullptr;
 struct EndlessList {
     pid_t writer = -1;
     EndlessList() {
-        writer = fork();
-        if (writer == 0) {
-            if (chdir(scene->dir.At("work").c_str()) != 0) _exit(1);
-            execl("/bin/sh", "sh", "-c", "while :; do cat BIG.LST || exit 0; done > ENDLESS.LST", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        writer = StartProcess(ProcessSetup{.program = "/bin/sh",
+                                           .argv0 = "sh",
+                                           .args = {"-c", "while :; do cat BIG.LST || exit 0; done > ENDLESS.LST"},
+                                           .workDir = scene->dir.At("work")});
     }
     ~EndlessList() {
         kill(writer, SIGKILL);

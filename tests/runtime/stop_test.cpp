@@ -4,11 +4,7 @@
 // the end never passing as success.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <regex>
@@ -117,32 +113,20 @@ const FullCase fullCases[] = {
 
 constexpr int Skipped = 77;
 
-// Runs the probe in a child that first mounts a one-page file system on the
-// directory; the child's exit code is the probe's.
+// Runs the probe with standard output to a file on a one-page file system,
+// mounted on the directory in a mount namespace of the run's own, where the
+// host allows it (else Skipped); the exit code is the probe's.
 int RunOnSmallDisk(const std::vector<std::string>& args, const std::string& directory, size_t& fileBytes) {
-    int sizes[2];
-    if (pipe(sizes) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=4096") != 0) {
-            _exit(Skipped);
-        }
-        Launch options;
-        options.stdoutPath = directory + "/OUT.TXT";
-        Ending r = RunProgram(RUNTIME_STOP_PROBE, args, options);
-        struct stat status {};
-        stat(options.stdoutPath.c_str(), &status);
-        size_t bytes = static_cast<size_t>(status.st_size);
-        if (write(sizes[1], &bytes, sizeof bytes) != sizeof bytes) _exit(255);
-        _exit(r.exitCode);
-    }
-    close(sizes[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (read(sizes[0], &fileBytes, sizeof fileBytes) != sizeof fileBytes) fileBytes = 0;
-    close(sizes[0]);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> unshareArgs = {
+        "--mount", "/bin/sh", "-c",
+        "mount -t tmpfs -o size=4096 tmpfs \"$1\" || exit; out=\"$1/OUT.TXT\"; shift; "
+        "\"$@\" > \"$out\"; code=$?; wc -c < \"$out\"; exit $code",
+        "sh", directory, RUNTIME_STOP_PROBE};
+    unshareArgs.insert(unshareArgs.end(), args.begin(), args.end());
+    Ending run = RunProgram("/usr/bin/unshare", unshareArgs);
+    if (run.out.empty()) return Skipped;  // the size comes only from a run on the small disk
+    fileBytes = std::stoul(run.out);
+    return run.exitCode;
 }
 
 TEST(StopTest, FailedWriteAtTheEndIsNoSuccess) {
