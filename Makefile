@@ -18,7 +18,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure programs build demo check asan bench fuzz install package clean
+.PHONY: all deps configure programs build demo check asan portable bench fuzz install package clean
 
 all: programs
 
@@ -49,10 +49,19 @@ asan: deps
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS)
 
+# Every test again in the portable form (no SSE2 paths), as on ARM.
+portable: deps
+	@cmake -S . -B $(BUILD)-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_PORTABLE=ON -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-portable -j $(JOBS)
+	@cd $(BUILD)-portable && ctest --output-on-failure -j $(JOBS)
+
+# The speed report; DESCFIND's list pass also in the portable form.
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@bash bench/run.sh $(BUILD)-bench
+	@cmake -S . -B $(BUILD)-bench-portable -DCMAKE_BUILD_TYPE=Release -DKV_PORTABLE=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-bench-portable -j $(JOBS) --target descfind
+	@bash bench/run.sh $(BUILD)-bench $(BUILD)-bench-portable
 
 # Every fuzz target for FUZZ_SECONDS seconds each, in build-fuzz (clang).
 FUZZ_SECONDS ?= 60
@@ -70,4 +79,4 @@ package:
 	@cd $(BUILD)-package && cpack
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-package build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-package build-fuzz

@@ -5,7 +5,10 @@
 # the same pass, one after the other, and the median of RUNS wall times each.
 # The machine is shared, so the ratio is the figure; times show the scale.
 #
-#   bench/run.sh BUILD       BUILD holds descfind and userlist (Release)
+#   bench/run.sh BUILD [PORTABLE]
+#     BUILD holds descfind and userlist (Release); PORTABLE, when given, a
+#     descfind built with -DKV_PORTABLE=ON, timed against BUILD's on the
+#     same list (the plain loops against SSE2).
 #
 # Fuzzing: the matcher, line reading and line writing targets run for
 # BENCH_FUZZ_SECONDS each in the fuzz build, against the numbers target; the
@@ -20,6 +23,7 @@ names=${NAMES:-4000}
 files=${SCAN_FILES:-70000}
 records=${RECORDS:-100000}
 descfind="$build/descfind/descfind"
+portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
 userlist="$build/userlist/userlist"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -47,7 +51,7 @@ rows=()
 row() {
   rows+=("$(awk -v w="$1" -v o="$2" -v pn="$3" -v p="$4" -v g="$5" -v x="$6" 'BEGIN {
     r = o / p
-    printf "| %s | %.1f ms | %s %.1f ms | %.2fx | <= %.1fx | %s | %s |", w, o * 1000, pn, p * 1000, r, g, (r <= g ? "yes" : "no"), x }')")
+    printf "| %s | %.1f ms | %s %.1f ms | %.2fx | <= %gx | %s | %s |", w, o * 1000, pn, p * 1000, r, g, (r <= g ? "yes" : "no"), x }')")
 }
 
 peak_kb() { /usr/bin/time -f %M -o "$scratch/peak" "$@" </dev/null >/dev/null 2>&1 || true; rm -f FILES.BBS; cat "$scratch/peak"; }
@@ -62,6 +66,12 @@ read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
 peak=$(peak_kb ./descfind 'dl/*.*')
 row "DESCFIND, $names names, $(wc -l < big.lst) list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
   "$t_ours" "wc -l" "$t_peer" 1.3 "peak $(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }') MiB (goal < 2 MiB)"
+if [ -n "$portable" ]; then
+  ln -s "$portable" descfind-portable
+  cp descfind.cfg descfind-portable.cfg
+  read -r t_plain t_sse2 < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
+  row "DESCFIND as above, portable build (no SSE2)" "$t_plain" "SSE2 build" "$t_sse2" 1.25 "-DKV_PORTABLE=ON"
+fi
 cd "$scratch" && rm -rf "$scratch/list"
 
 # ---- directory scan: 70,000 files matching *.* -------------------------------
