@@ -28,7 +28,7 @@ inline void AddToFilter(NameFilter& filter, KeyWords folded) {
     filter.words[hash & (FilterWordCount - 1)] |= FilterBitsOf(hash);
 }
 
-// False when no entry can pass the name rules for the line: it has no key at
+// False when no entry can match the line by the name rules: it has no key at
 // nameColumn, or the filter turns its key away. True leaves it to the index.
 [[gnu::always_inline]] inline bool MayHaveCandidates(const NameFilter& filter, Text line, uint8_t nameColumn) {
     Key key = FoldedKey(WordsAtColumn(line, nameColumn));
