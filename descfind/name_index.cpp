@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "name_tests.h"
+#include "name_rules.h"
 
 namespace {
 

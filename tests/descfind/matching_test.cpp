@@ -20,7 +20,7 @@
 #include "name_index.h"
 #include "name_keys.h"
 #include "name_table.h"
-#include "name_tests.h"
+#include "name_rules.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 

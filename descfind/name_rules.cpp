@@ -1,4 +1,4 @@
-#include "name_tests.h"
+#include "name_rules.h"
 
 bool EntryMatchesLine(const Name& entry, Text upperLine, uint8_t nameColumn) {
     if (entry.Length() == 0) return false;
