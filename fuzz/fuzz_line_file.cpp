@@ -17,7 +17,7 @@
 #include "exact_area.h"
 #include "fuzz_check.h"
 #include "line_file.h"
-#include "line_model.h"
+#include "../tests/support/line_model.h"
 #include "lines_in_place.h"
 #include "memory_files.h"
 

@@ -20,7 +20,7 @@
 #include "../tests/descfind/literal_matches.h"
 #include "fuzz_check.h"
 #include "line_file.h"
-#include "line_model.h"
+#include "../tests/support/line_model.h"
 #include "match_list.h"
 #include "memory_files.h"
 #include "name_index.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "line_file.h"
+#include "line_model.h"
 #include "lines_in_place.h"
 #include "scratch_dir.h"
 #include "text_view.h"
@@ -16,30 +17,6 @@
 namespace {
 
 constexpr char CR = 0x0D, LF = 0x0A, CtrlZ = 0x1A;
-
-// The line rules one byte at a time, over the whole text.
-struct ByteModel {
-    std::string bytes;
-    size_t at = 0;
-
-    bool AtEnd() const { return at >= bytes.size() || bytes[at] == CtrlZ; }
-
-    std::string ReadLine(int capacity) {
-        std::string line;
-        while (static_cast<int>(line.size()) < capacity && at < bytes.size() && bytes[at] != CR &&
-               bytes[at] != CtrlZ) {
-            line += bytes[at++];
-        }
-        if (at >= bytes.size()) return line;  // ran out: nothing left to skip
-        while (at < bytes.size() && bytes[at] != CtrlZ) {
-            if (bytes[at++] == CR) {
-                if (at < bytes.size() && bytes[at] == LF) ++at;
-                break;
-            }
-        }
-        return line;
-    }
-};
 
 std::string RandomText(std::mt19937& random) {
     static const char alphabet[] = {'a', 'b', 'c', ' ', CR, CR, LF, LF, CtrlZ};
@@ -73,7 +50,7 @@ std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlac
 // Up to maxLines lines skipped in one run, each refused with a chance of one
 // in refuseOneIn; every line skipped must be the model's next line. Returns
 // how many were skipped.
-int SkipSomeLines(LineFile& file, ByteModel& model, int capacity, std::mt19937& random, const std::string& where) {
+int SkipSomeLines(LineFile& file, ModelFile& model, int capacity, std::mt19937& random, const std::string& where) {
     int maxLines = static_cast<int>(random() % 9);
     unsigned refuseOneIn = 1 + random() % 6;
     std::vector<std::string> shown;
@@ -100,7 +77,8 @@ int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
     int takenInPlace = 0;
     for (int round = 0; round < 400; ++round) {
         TakeIoError();
-        ByteModel model{RandomText(random)};
+        ModelFile model;
+        model.bytes = RandomText(random);
         dir.Write("IN.TXT", model.bytes);
         uint16_t bufferSize = static_cast<uint16_t>(1 + random() % (round % 2 == 0 ? 8 : 700));
         LineFile file{};
