@@ -18,7 +18,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure programs build demo check asan portable bench fuzz install package clean
+.PHONY: all deps configure programs build demo check asan portable clang bench fuzz install package clean
 
 all: programs
 
@@ -55,6 +55,12 @@ portable: deps
 	@cmake --build $(BUILD)-portable -j $(JOBS)
 	@cd $(BUILD)-portable && ctest --output-on-failure -j $(JOBS)
 
+# Every test again built by Clang, warnings as errors.
+clang: deps
+	@CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-clang -j $(JOBS)
+	@cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
+
 # The speed report; DESCFIND's list pass also in the portable form.
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
@@ -79,4 +85,4 @@ package:
 	@cd $(BUILD)-package && cpack
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-package build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-clang $(BUILD)-package build-fuzz

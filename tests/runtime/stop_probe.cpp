@@ -1,6 +1,8 @@
 // A tiny program for the error stop and the program end: argument 1 names
 // what it does, the others name files. Each way to fail has its own call
-// site, so the places in the reports differ.
+// site, so the places in the reports differ: the failing steps are
+// functions of their own that no compiler inlines, so none may merge two
+// of their checks into one.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -17,13 +19,19 @@ LineFile other;
 LineFile missing;
 
 // Text waiting for standard output and another file, then a failed open.
-void FailAnOpen(char** argv) {
+[[gnu::noinline]] void FailAnOpen(char** argv) {
     WriteText(StandardOutput, Lit("waiting text"));
     BindName(other, Lit(argv[2]));
     CreateForWriting(other);
     WriteText(other, Lit("half a line"));
     BindName(missing, Lit(argv[3]));
     OpenForReading(missing);
+    CheckIoError();
+}
+
+// A code set by hand, then the check.
+[[gnu::noinline]] void StopHere() {
+    SetIoError(5);
     CheckIoError();
 }
 
@@ -42,8 +50,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "stop") == 0 || screen) {
         FailAnOpen(argv);
     } else if (std::strcmp(mode, "stop-here") == 0) {
-        SetIoError(5);
-        CheckIoError();
+        StopHere();
     } else if (std::strcmp(mode, "heap-full") == 0) {
         AllocBlock(60000);
         AllocBlock(40000);
