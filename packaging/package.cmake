@@ -14,6 +14,16 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# A hardened build (Debian's -fstack-protector-strong, as make release
+# builds) guards only functions with arrays or address-taken locals on the
+# stack, and kvcommand has none: its buffer is static. It would then carry
+# no guard at all and hardening-check would call it unprotected, so there
+# every function gets one; a program that runs once and execs a shell pays
+# nothing for it.
+if(TARGET kvcommand AND CMAKE_CXX_FLAGS MATCHES "-fstack-protector")
+  target_compile_options(kvcommand PRIVATE -fstack-protector-all)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${KV_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -35,4 +45,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package's architecture is the programs', not the build machine's: a
+# cross toolchain file names it in KV_DEBIAN_ARCH (arm64, armhf). Left unset,
+# CPack asks dpkg --print-architecture, which is right for a native build only.
+if(KV_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KV_DEBIAN_ARCH})
+elseif(CMAKE_CROSSCOMPILING)
+  message(WARNING "Cross build without KV_DEBIAN_ARCH: the Debian package would be labelled with the build machine's architecture")
+endif()
 include(CPack)
