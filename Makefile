@@ -18,7 +18,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure programs build demo check asan portable clang bench fuzz install package clean
+.PHONY: all deps configure programs build demo check asan portable clang cross bench fuzz install package release clean
 
 all: programs
 
@@ -61,6 +61,12 @@ clang: deps
 	@cmake --build $(BUILD)-clang -j $(JOBS)
 	@cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
 
+# Every test for another Debian architecture, ARCH=arm64 or armhf: built by
+# Debian's cross compiler in $(BUILD)-<arch>, run under qemu-user.
+ARCH ?= arm64
+cross:
+	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/cross-check.sh $(ARCH)
+
 # The speed report; DESCFIND's list pass also in the portable form.
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
@@ -74,6 +80,11 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
+# The release in dist/: a hardened .deb and a static tarball for amd64, arm64
+# and armhf, and SHA256SUMS; the same bytes from any clone of a commit.
+release:
+	@bash scripts/release.sh
+
 install: programs
 	@cmake --install $(BUILD)
 
@@ -85,4 +96,4 @@ package:
 	@cd $(BUILD)-package && cpack
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-clang $(BUILD)-package build-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-clang $(BUILD)-package $(BUILD)-arm64 $(BUILD)-armhf build-fuzz build-release-* dist

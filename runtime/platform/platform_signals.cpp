@@ -90,10 +90,12 @@ void OnTerminate(int sig) {
 }
 
 // A divide fault is runtime error 200 at the faulting instruction.
-void OnDivideFault(int, siginfo_t* info, void*) {
-    if (endWork.divideFault != nullptr) endWork.divideFault(info->si_addr);
+[[noreturn]] void DivideFaultAt(const void* place) {
+    if (endWork.divideFault != nullptr) endWork.divideFault(place);
     HostExit(static_cast<uint8_t>(ErrorDivideFault));
 }
+
+void OnDivideFault(int, siginfo_t* info, void*) { DivideFaultAt(info->si_addr); }
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
 // and the program its own mode when it goes on (unless a child has it now).
@@ -223,3 +225,15 @@ void TakePendingSignals() {
         EndBySignal(sig);
     }
 }
+
+#ifdef KV_DIVIDE_CHECK
+// Where the CPU does not trap a division by zero, each checked division calls
+// here with the compiler's description of it (unused): the divide fault, at
+// the division's place.
+extern "C" [[noreturn]] void __ubsan_handle_divrem_overflow_abort(void*, void*, void*) {
+    DivideFaultAt(__builtin_return_address(0));
+}
+extern "C" [[noreturn]] void __ubsan_handle_divrem_overflow(void*, void*, void*) {
+    DivideFaultAt(__builtin_return_address(0));
+}
+#endif

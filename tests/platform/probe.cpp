@@ -77,8 +77,8 @@ int RunBetweenSwaps() {
     return 0;
 }
 
-// The hardware fault itself is wanted here, not the sanitizer's report.
-__attribute__((no_sanitize("undefined"))) int Divide() {
+// The divide fault the CPU raises, or the compiler's check where it does not.
+int Divide() {
     volatile int zero = 0, hundred = 100;
     volatile int quotient = hundred / zero;
     return quotient;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command_recorder.h"
+#include "emulation.h"
 #include "program_run.h"
 #include "scenarios.h"
 #include "scratch_dir.h"
@@ -97,6 +98,7 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(EndSignalTest, RestoresTheTerminalAndEndsByTheSignal) {
     const SignalCase& c = GetParam();
+    if (c.signal == SIGRTMAX) KV_LEAVE_OUT_UNDER_EMULATION_SIGRTMAX();
     ScratchDir dir;
     Ending e = RunLaunch(LaunchFor(c, dir));
     ASSERT_EQ(e.steps.size(), 1u) << "the phase was never seen: " << Tail(e.out);

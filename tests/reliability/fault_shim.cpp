@@ -23,13 +23,17 @@
 // The shim stands in for the C library's own entry points (open and open64,
 // lseek and lseek64, ...), each defined once under its own name: the
 // project's 64-bit file offset and time settings, which rename open to
-// open64 in the headers, do not apply here.
+// open64 in the headers, do not apply here. On 32-bit hosts a program built
+// with 64-bit times calls fstat as __fstat64_time64, which the shim stands in
+// for as well. Its own look at a handle uses statx, the one stat call every
+// Linux target has in the same form.
 #undef _FILE_OFFSET_BITS
 #undef _TIME_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -104,8 +108,10 @@ void Setup() {
                          ? -1
                          : static_cast<int>(syscall(SYS_openat, AT_FDCWD, trace,
                                                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    struct stat shm;
-    settings.sharedMemory = syscall(SYS_stat, "/dev/shm", &shm) == 0 ? shm.st_dev : static_cast<dev_t>(-1);
+    struct statx shm;
+    settings.sharedMemory = syscall(SYS_statx, AT_FDCWD, "/dev/shm", 0, STATX_TYPE, &shm) == 0
+                                ? makedev(shm.stx_dev_major, shm.stx_dev_minor)
+                                : static_cast<dev_t>(-1);
     std::memset(settings.report, 0, sizeof(FaultReport));
 }
 
@@ -117,8 +123,9 @@ __attribute__((constructor)) void AtLoad() {
 bool CountedHandle(int fd) {
     Setup();
     if (fd >= 0 && fd <= 2 && !settings.filesOnly) return true;
-    struct stat info;
-    return syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev != settings.sharedMemory;
+    struct statx info;
+    return syscall(SYS_statx, fd, "", AT_EMPTY_PATH, STATX_TYPE, &info) == 0 && S_ISREG(info.stx_mode) &&
+           makedev(info.stx_dev_major, info.stx_dev_minor) != settings.sharedMemory;
 }
 
 bool CountedPath(const char* path) {
@@ -281,6 +288,15 @@ int fstat64(int fd, struct stat64* info) {
     if (CountedHandle(fd) && Fail(OpFstat, fd, nullptr)) return -1;
     return real(fd, info);
 }
+
+#if __TIMESIZE == 32
+// fstat of a program built with 64-bit times on a 32-bit host (armhf).
+int __fstat64_time64(int fd, void* info) {
+    KV_REAL("__fstat64_time64", int (*)(int, void*));
+    if (CountedHandle(fd) && Fail(OpFstat, fd, nullptr)) return -1;
+    return real(fd, info);
+}
+#endif
 
 ssize_t getdents64(int fd, void* entries, size_t size) {
     KV_REAL("getdents64", ssize_t (*)(int, void*, size_t));

@@ -1,0 +1,33 @@
+// Runs under a user-mode emulator (make cross runs the arm64 and armhf
+// tests under qemu-user and names it in KV_EMULATOR). Two things of the host
+// cannot be seen through it, and the few tests that look at them are left
+// out there, each saying why; everywhere else they run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// The emulator's name, or null on the target's own CPU.
+inline const char* Emulator() {
+    const char* name = std::getenv("KV_EMULATOR");
+    return name != nullptr && *name != 0 ? name : nullptr;
+}
+
+// The emulator does not pass SIGRTMAX on to the program it runs (it keeps
+// that signal for itself).
+#define KV_LEAVE_OUT_UNDER_EMULATION_SIGRTMAX()                                                     \
+    do {                                                                                            \
+        if (Emulator() != nullptr) GTEST_SKIP() << "left out under " << Emulator()                  \
+                                                << ": SIGRTMAX is not delivered to the program";    \
+    } while (0)
+
+// A target program's LD_PRELOAD (the target's libfaketime) reaches a host
+// program it starts, such as /bin/sh for a script, whose loader then writes
+// a complaint to standard error.
+#define KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD()                                                   \
+    do {                                                                                            \
+        if (Emulator() != nullptr) GTEST_SKIP() << "left out under " << Emulator()                  \
+                                                << ": the target's LD_PRELOAD reaches the host's "  \
+                                                   "/bin/sh, whose loader complains on stderr";     \
+    } while (0)
