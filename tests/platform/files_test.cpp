@@ -87,6 +87,37 @@ TEST(FileHandles, CreateSeekAndCutAtFilePointer) {
     EXPECT_EQ(dir.Read("data.txt"), "hello");
 }
 
+// Files past 2 GiB open, size and seek as any other on every host, 32-bit
+// ones too; past 4 GiB the DOS size says the largest it can. Sparse files:
+// nothing is written but the last byte.
+TEST(FileHandles, FilesPast2GiB) {
+    const struct {
+        uint64_t bytes;
+        uint32_t dosSize;
+    } cases[] = {{0xC0000000ull, 0xC0000000u}, {0x140000000ull, 0xFFFFFFFFu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ScratchDir dir;
+        int fd = open(dir.At("big.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, "z", 1, static_cast<off_t>(c.bytes - 1)), 1);
+        ASSERT_EQ(close(fd), 0);
+        int32_t handle;
+        ASSERT_EQ(DosOpen(T(dir.path + "/BIG.DAT"), 0, handle), 0);
+        uint32_t size = 0, position = 0;
+        EXPECT_EQ(DosFileSize(handle, size), 0);
+        EXPECT_EQ(size, c.dosSize);
+        ASSERT_EQ(DosSeek(handle, static_cast<int32_t>(0xBFFFFFFFu), SeekFrom::Start, position), 0);
+        EXPECT_EQ(position, 0xBFFFFFFFu);
+        char byte = 1;
+        uint16_t delivered = 0;
+        ASSERT_EQ(DosRead(handle, &byte, 1, delivered), 0);
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(byte, c.bytes == 0xC0000000ull ? 'z' : 0);
+        EXPECT_EQ(DosClose(handle), 0);
+    }
+}
+
 TEST(FileHandles, WriteFailures) {
     signal(SIGPIPE, SIG_IGN);
     int32_t full;

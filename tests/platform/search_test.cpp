@@ -78,6 +78,9 @@ TEST(DirectorySearch, AttributesSizeAndTime) {
     tzset();
     timeval when[2] = {{981173106, 0}, {981173106, 0}};  // 2001-02-03 04:05:06 UTC
     utimes(dir.At("bar.gif").c_str(), when);
+    // Past 2038, which a 32-bit time_t cannot hold.
+    timeval later[2] = {{2222669350, 0}, {2222669350, 0}};  // 2040-06-07 08:09:10 UTC
+    ASSERT_EQ(utimes(dir.At("README").c_str(), later), 0);
     SearchRec rec;
     std::string pattern = dir.path + "/*.*";
     FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, 0x37, rec);
@@ -95,6 +98,9 @@ TEST(DirectorySearch, AttributesSizeAndTime) {
         }
         if (std::string(e.name) == "BAR.GIF") {
             EXPECT_EQ(rec.time, (21u << 9 | 2u << 5 | 3u) << 16 | (4u << 11 | 5u << 5 | 3u));
+        }
+        if (std::string(e.name) == "README") {
+            EXPECT_EQ(rec.time, (60u << 9 | 6u << 5 | 7u) << 16 | (8u << 11 | 9u << 5 | 5u));
         }
         FindNext(rec);
     }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The library's path; empty when it is not installed.
+// What LD_PRELOAD takes for it (on a 32-bit target the time64 bridge, then
+// the library); empty when it is not installed.
 std::string FaketimeLibrary();
 
 // Environment for a run whose clock stands still at a time of day
