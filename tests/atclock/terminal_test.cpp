@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "atclock_runs.h"
+#include "emulation.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ TEST(AtclockTerminal, CtrlCEndsTheWaitWithExitCode255) {
 TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
     // The command interpreter waits for Ctrl-C, which ends it with code 9;
     // ATCLOCK itself must not see the break and ends with 0.
+    KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD();
     ScratchDir dir;
     dir.Write("child.sh",
               "#!/bin/sh\n"

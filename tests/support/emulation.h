@@ -24,7 +24,8 @@ inline const char* Emulator() {
 
 // A target program's LD_PRELOAD (the target's libfaketime) reaches a host
 // program it starts, such as /bin/sh for a script, whose loader then writes
-// a complaint to standard error.
+// a complaint to standard error: into the output the test compares, on a
+// pipe or on the terminal.
 #define KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD()                                                   \
     do {                                                                                            \
         if (Emulator() != nullptr) GTEST_SKIP() << "left out under " << Emulator()                  \
