@@ -232,7 +232,7 @@ TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
 // COMSPEC without a directory part: the working directory first, as on DOS,
 // then PATH, as a shell finds a command.
 TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
-    KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD();
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
     for (bool inWorkingDirectory : {true, false}) {
         SCOPED_TRACE(inWorkingDirectory ? "working directory" : "PATH");
         ScratchDir dir;

@@ -69,7 +69,7 @@ TEST(AtclockTerminal, CtrlCEndsTheWaitWithExitCode255) {
 TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
     // The command interpreter waits for Ctrl-C, which ends it with code 9;
     // ATCLOCK itself must not see the break and ends with 0.
-    KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD();
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
     ScratchDir dir;
     dir.Write("child.sh",
               "#!/bin/sh\n"

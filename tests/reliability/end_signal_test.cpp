@@ -98,7 +98,7 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(EndSignalTest, RestoresTheTerminalAndEndsByTheSignal) {
     const SignalCase& c = GetParam();
-    if (c.signal == SIGRTMAX) KV_LEAVE_OUT_UNDER_EMULATION_SIGRTMAX();
+    if (c.signal == SIGRTMAX) KV_LEAVE_OUT_UNDER_EMULATION(RtmaxNotDelivered);
     ScratchDir dir;
     Ending e = RunLaunch(LaunchFor(c, dir));
     ASSERT_EQ(e.steps.size(), 1u) << "the phase was never seen: " << Tail(e.out);

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(HostLimits, CommandTailTest, ::testing::ValuesIn(TailCa
 // The clock stands at the target (01:00), so a command that fits runs at once.
 TEST(HostLimits, AtclockRunsACommandTailOf126AndRefuses127) {
     if (FaketimeLibrary().empty()) GTEST_SKIP() << "libfaketime is not installed";
-    KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD();
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
     for (int childTail : {126, 127}) {
         SCOPED_TRACE(childTail);
         ScratchDir dir;

@@ -14,21 +14,19 @@ inline const char* Emulator() {
     return name != nullptr && *name != 0 ? name : nullptr;
 }
 
-// The emulator does not pass SIGRTMAX on to the program it runs (it keeps
-// that signal for itself).
-#define KV_LEAVE_OUT_UNDER_EMULATION_SIGRTMAX()                                                     \
-    do {                                                                                            \
-        if (Emulator() != nullptr) GTEST_SKIP() << "left out under " << Emulator()                  \
-                                                << ": SIGRTMAX is not delivered to the program";    \
-    } while (0)
+// The emulator keeps SIGRTMAX for itself.
+inline constexpr const char* RtmaxNotDelivered = "SIGRTMAX is not delivered to the program";
 
 // A target program's LD_PRELOAD (the target's libfaketime) reaches a host
 // program it starts, such as /bin/sh for a script, whose loader then writes
 // a complaint to standard error: into the output the test compares, on a
 // pipe or on the terminal.
-#define KV_LEAVE_OUT_UNDER_EMULATION_HOST_CHILD()                                                   \
-    do {                                                                                            \
-        if (Emulator() != nullptr) GTEST_SKIP() << "left out under " << Emulator()                  \
-                                                << ": the target's LD_PRELOAD reaches the host's "  \
-                                                   "/bin/sh, whose loader complains on stderr";     \
+inline constexpr const char* PreloadReachesHostShell =
+    "the target's LD_PRELOAD reaches the host's /bin/sh, whose loader complains on stderr";
+
+// Skips the running test under an emulator, saying why.
+#define KV_LEAVE_OUT_UNDER_EMULATION(why)                                          \
+    do {                                                                           \
+        if (Emulator() != nullptr)                                                 \
+            GTEST_SKIP() << "left out under " << Emulator() << ": " << (why);      \
     } while (0)
