@@ -17,7 +17,8 @@
 
 #include "dos_errors.h"
 #include "memory_files.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_handles.h"
 
 // The service is the test's stand-in for the host, not code under test, so
 // it is left out of the coverage that guides the fuzzer.

@@ -10,7 +10,13 @@
 #include <cstring>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_diagnostics.h"
+#include "platform_errors.h"
+#include "platform_names.h"
+#include "platform_path_search.h"
+#include "platform_signals.h"
 
 namespace {
 
@@ -71,7 +77,7 @@ constexpr int ExecFailedExit = 127;
 void WaitForChild(pid_t child) {
     int status;
     while (true) {
-        int end = TerminatePending;
+        int end = PendingEndSignal();
         if (end != 0) {
             kill(child, end);
             TakePendingSignals();
@@ -119,16 +125,16 @@ uint16_t CheckProgramFile(const char* hostPath) {
 }  // namespace
 
 void SwapVectors() {
-    if (!ConsoleSwapped) {
+    if (!ConsoleSwapped()) {
         RestoreStartTerminal();
         Ignore(SIGINT, &programBreak);
         Ignore(SIGQUIT, &programQuit);
-        ConsoleSwapped = true;
+        MarkConsoleSwapped(true);
     } else {
         sigaction(SIGINT, &programBreak, nullptr);
         sigaction(SIGQUIT, &programQuit, nullptr);
         EnterProgramTerminalMode();
-        ConsoleSwapped = false;
+        MarkConsoleSwapped(false);
     }
 }
 

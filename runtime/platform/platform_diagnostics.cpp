@@ -8,7 +8,11 @@
 #include <cstring>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_diagnostics.h"
+#include "platform_handles.h"
+#include "platform_host_path.h"
+#include "platform_invocation.h"
 
 namespace {
 

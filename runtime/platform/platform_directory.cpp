@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform_internal.h"
+#include "platform_directory.h"
 
 bool OpenHostDirectory(const char* path, HostDirectory& dir) {
     dir.position = dir.filled = 0;

@@ -1,8 +1,14 @@
-// Host errors as DOS error codes: one table, the nearest DOS code for each.
+// Host errors as DOS error codes: one table, the nearest DOS code for each;
+// and DosError, which the directory search and the child start set.
 #include <cerrno>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_errors.h"
+
+// Here, with the codes it holds, so that the search and the child start
+// share it without reaching into each other or into the start.
+uint16_t DosError = 0;
 
 namespace {
 

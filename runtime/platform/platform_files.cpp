@@ -7,7 +7,14 @@
 #include <cerrno>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_diagnostics.h"
+#include "platform_errors.h"
+#include "platform_glyphs.h"
+#include "platform_handles.h"
+#include "platform_names.h"
+#include "platform_signals.h"
 
 namespace {
 

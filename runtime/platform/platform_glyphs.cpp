@@ -2,7 +2,8 @@
 // 437 glyph, except CR, LF, BS and BEL, which keep their action unless the
 // text is to show them as glyphs too.
 #include "cp437.h"
-#include "platform_internal.h"
+#include "platform_glyphs.h"
+#include "platform_handles.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "platform_internal.h"
+#include "platform_handles.h"
 
 namespace {
 

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_diagnostics.h"
+#include "platform_errors.h"
+#include "platform_handles.h"
+#include "platform_invocation.h"
 
 #ifndef KV_VERSION
 #define KV_VERSION "1.20"

@@ -5,7 +5,10 @@
 
 #include <cstring>
 
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_host_path.h"
+#include "platform_invocation.h"
+#include "platform_path_search.h"
 
 extern char** environ;
 

@@ -1,44 +1,34 @@
 // The keyboard on standard input: the key-waiting test with its byte read
 // ahead, and read key with the terminal sequences of cursor and function
-// keys turned into extended keys (0, then the PC scan code).
+// keys turned into extended keys (0, then the PC scan code). The bytes read
+// ahead are the console's (platform_console.h): a break drops them.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_handles.h"
+#include "platform_signals.h"
 
 namespace {
 
-// Key bytes read but not yet delivered, oldest first.
-constexpr int QueueSize = 16;
-char queue[QueueSize];
-int queued = 0;
 bool inputEnded = false;  // end of input, or a closed or invalid standard input
 
 constexpr int EscapeWaitMs = 50;
 // How long a read key on an input that has ended waits between looks for a signal.
 constexpr int EndedInputWaitMs = 100;
 
-void Push(char byte) {
-    if (queued < QueueSize) queue[queued++] = byte;
-}
-
-char Pop() {
-    char byte = queue[0];
-    for (int i = 1; i < queued; ++i) queue[i - 1] = queue[i];
-    --queued;
-    return byte;
-}
-
 // Reads one byte when it comes within waitMs (-1: no limit). Signals that the
 // program must take are taken here.
 bool ReadByte(int waitMs, char& byte) {
     while (!inputEnded) {
         // The wake-up pipe ends a wait without limit when a signal is pending.
-        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {WakeupFd, POLLIN, 0}};
-        int n = poll(ready, waitMs < 0 && WakeupFd >= 0 ? 2 : 1, waitMs);
+        int wakeup = WakeupHandle();
+        pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeup, POLLIN, 0}};
+        int n = poll(ready, waitMs < 0 && wakeup >= 0 ? 2 : 1, waitMs);
         if (n < 0 && errno == EINTR) {
             if (waitMs < 0) TakePendingSignals();
             continue;
@@ -124,30 +114,22 @@ char AfterEscape() {
     }
     uint8_t scanCode = length > 0 ? ScanCodeOf(text, length) : 0;
     if (scanCode != 0) {
-        Push(static_cast<char>(scanCode));
+        QueueKey(static_cast<char>(scanCode));
         return 0;
     }
-    for (int i = 0; i < length; ++i) Push(text[i]);
+    for (int i = 0; i < length; ++i) QueueKey(text[i]);
     return 27;
 }
 
 }  // namespace
 
-bool TakeReadAheadByte(char& byte) {
-    if (queued == 0) return false;
-    byte = Pop();
-    return true;
-}
-
-void DropReadAhead() { queued = 0; }
-
 bool KeyPressed() {
-    if (queued > 0) return true;
+    if (HasReadAhead()) return true;
     // Reading a terminal from the background would stop the program.
     if (HandleIsTerminal(STDIN_FILENO) && !InForeground()) return false;
     char byte;
     if (!ReadByte(0, byte)) return false;
-    Push(byte);
+    QueueKey(byte);
     return true;
 }
 
@@ -155,10 +137,9 @@ char ReadKey() {
     TakePendingSignals();
     FlushScreen();
     char byte;
-    if (queued > 0) {
-        byte = Pop();
+    if (TakeReadAheadByte(byte)) {
         // A byte kept by the key-waiting test may start a sequence.
-        if (byte != 27 || queued > 0) return byte;
+        if (byte != 27 || HasReadAhead()) return byte;
     } else {
         while (!ReadByte(-1, byte)) {
             // No key will ever come on an input that has ended; only a signal ends the wait.

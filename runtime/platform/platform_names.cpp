@@ -10,7 +10,10 @@
 #include <cstring>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_diagnostics.h"
+#include "platform_directory.h"
+#include "platform_names.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform_internal.h"
+#include "platform_path_search.h"
 
 bool IsProgramFile(const char* path) {
     struct stat info;

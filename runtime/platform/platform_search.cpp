@@ -23,7 +23,11 @@
 #include <ctime>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_diagnostics.h"
+#include "platform_directory.h"
+#include "platform_errors.h"
+#include "platform_names.h"
 
 namespace {
 

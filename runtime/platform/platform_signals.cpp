@@ -1,6 +1,7 @@
 // The break, end and fault signals: the handlers, the flags they set for a
 // screen program, the wake-up pipe that ends its waits, and the taking of a
-// pending signal at the safe points (platform_internal.h lists them).
+// pending signal at the safe points (platform_signals.h lists them). It
+// calls only the console below it (platform_console.h) for its ways out.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -9,13 +10,17 @@
 #include <csignal>
 
 #include "dos_errors.h"
-#include "platform_internal.h"
-
-volatile sig_atomic_t BreakPending = 0;
-volatile sig_atomic_t TerminatePending = 0;
-int WakeupFd = -1;
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_signals.h"
 
 namespace {
+
+// Set by the handlers, taken at the safe points of screen programs
+// (terminatePending holds the end signal's number).
+volatile sig_atomic_t breakPending = 0;
+volatile sig_atomic_t terminatePending = 0;
+int wakeupReadFd = -1;
 
 // The exit code after a break or an end signal; no error number.
 constexpr uint8_t BreakExitCode = 255;
@@ -69,8 +74,8 @@ bool IsTaken(int sig) {
 }
 
 void OnBreak(int) {
-    if (PlatformUse == ConsoleUse::Screen) {
-        BreakPending = 1;
+    if (IsScreenProgram()) {
+        breakPending = 1;
         WakeUp();
         return;
     }
@@ -79,8 +84,8 @@ void OnBreak(int) {
 }
 
 void OnTerminate(int sig) {
-    if (PlatformUse == ConsoleUse::Screen) {
-        TerminatePending = sig;
+    if (IsScreenProgram()) {
+        terminatePending = sig;
         WakeUp();
         return;
     }
@@ -111,7 +116,7 @@ void OnSuspend(int) {
     // Stopped here until continued (an orphaned job is not stopped at all).
     sigprocmask(SIG_BLOCK, &suspend, nullptr);
     signal(SIGTSTP, OnSuspend);
-    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    if (!ConsoleSwapped()) EnterProgramTerminalMode();
     errno = saved;
 }
 
@@ -119,7 +124,7 @@ void OnSuspend(int) {
 // it has the terminal in the foreground.
 void OnContinue(int) {
     int saved = errno;
-    if (!ConsoleSwapped) EnterProgramTerminalMode();
+    if (!ConsoleSwapped()) EnterProgramTerminalMode();
     errno = saved;
 }
 
@@ -151,11 +156,11 @@ void OpenWakeupPipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
     // Above DOS's standard handles 0 to 4, which belong to the program.
-    WakeupFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
+    wakeupReadFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
     wakeupWriteFd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);
     close(ends[0]);
     close(ends[1]);
-    if (WakeupFd >= 0) fcntl(WakeupFd, F_SETFL, O_NONBLOCK);
+    if (wakeupReadFd >= 0) fcntl(wakeupReadFd, F_SETFL, O_NONBLOCK);
     if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
 }
 
@@ -176,7 +181,7 @@ void TakeOverSignals() {
     Take(SIGABRT, OnFatal);
     Take(SIGTRAP, OnFatal);
     Take(SIGSYS, OnFatal);
-    if (PlatformUse == ConsoleUse::Screen) {
+    if (IsScreenProgram()) {
         Take(SIGTSTP, OnSuspend);
         Take(SIGCONT, OnContinue);
     }
@@ -194,30 +199,35 @@ void RestoreStartSignals() {
 
 void RegisterEndWork(EndWork work) { endWork = work; }
 
+bool SignalPending() { return breakPending || terminatePending; }
+
+int PendingEndSignal() { return terminatePending; }
+
+int WakeupHandle() { return wakeupReadFd; }
+
 void DrainWakeups() {
     char bytes[64];
-    while (WakeupFd >= 0 && read(WakeupFd, bytes, sizeof bytes) > 0) {
+    while (wakeupReadFd >= 0 && read(wakeupReadFd, bytes, sizeof bytes) > 0) {
     }
 }
 
 void WaitForWakeup(int ms) {
-    pollfd wake{WakeupFd, POLLIN, 0};
-    poll(&wake, WakeupFd >= 0 ? 1 : 0, ms);
+    pollfd wake{wakeupReadFd, POLLIN, 0};
+    poll(&wake, wakeupReadFd >= 0 ? 1 : 0, ms);
     DrainWakeups();
 }
 
 void TakePendingSignals() {
-    if (PlatformUse != ConsoleUse::Screen) return;
-    if (BreakPending) {
-        BreakPending = 0;
-        DropReadAhead();
-        DiscardTypedKeys();
-        ScreenWrite("^C\r\n", 4);
+    if (!IsScreenProgram()) return;
+    if (breakPending) {
+        breakPending = 0;
+        DropTypedKeys();
+        WriteScreenText("^C\r\n", 4);
         WriteOutFiles();
         HostExit(BreakExitCode);
     }
-    if (TerminatePending) {
-        int sig = TerminatePending;
+    if (terminatePending) {
+        int sig = terminatePending;
         WriteOutFiles();
         if (!IsEndSignal(sig)) HostExit(BreakExitCode);
         FlushScreen();

@@ -1,26 +1,20 @@
-// Start and end of a program: the terminal mode it runs in, the start, and
-// the ways out that put the terminal back (HostExit, and the refusal of a
-// command line that DOS could not have passed).
-#include <termios.h>
+// The start of a program: the console use, the arguments, the terminal
+// settings kept for the ways out, the signals taken over; and the refusal of
+// a command line that DOS could not have passed. The ways out themselves are
+// the console's (platform_console.h).
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
-#include "platform_internal.h"
-
-ConsoleUse PlatformUse = ConsoleUse::Plain;
-bool ConsoleSwapped = false;
-// The error variable shared by the directory search and the child start; kept
-// here so a program that never searches does not carry the search table.
-uint16_t DosError = 0;
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_handles.h"
+#include "platform_invocation.h"
+#include "platform_signals.h"
 
 namespace {
-
-bool terminalSaved = false;    // stdin is a terminal and its settings are kept
-bool terminalChanged = false;  // the program's mode is set on it now
-termios startTerminal;
 
 void AtProcessEnd() { RestorePlatform(); }
 
@@ -33,69 +27,16 @@ int Put(char* line, int length, int capacity, const char* text, int count) {
 
 }  // namespace
 
-// ---- the terminal mode ----
-
-// A terminal that is not the controlling one has no job control: foreground.
-bool InForeground() {
-    pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    return foreground < 0 || foreground == getpgrp();
-}
-
-// A program in the background leaves the terminal alone (changing it would
-// stop the program); it takes its mode when it comes to the foreground.
-void EnterProgramTerminalMode() {
-    if (!terminalSaved || PlatformUse != ConsoleUse::Screen || !InForeground()) return;
-    termios raw = startTerminal;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_lflag |= ISIG;  // Ctrl-C stays the break
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminalChanged = true;
-}
-
-// With SIGTTOU blocked the settings go back even from the background,
-// without stopping the program on its way out.
-void RestoreStartTerminal() {
-    if (!terminalChanged) return;
-    sigset_t quiet, before;
-    sigemptyset(&quiet);
-    sigaddset(&quiet, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &quiet, &before);
-    tcsetattr(STDIN_FILENO, TCSANOW, &startTerminal);
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    terminalChanged = false;
-}
-
-void DiscardTypedKeys() {
-    if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-// ---- the start ----
-
 void StartPlatform(int argc, char** argv, ConsoleUse use) {
-    PlatformUse = use;
+    SetConsoleUse(use);
     tzset();
     // A cut tail would be a different command line: never used.
     if (!RecordArguments(argc, argv)) RefuseCommandLine(Lit("command line"), CommandTailMax);
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
-    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0) terminalSaved = true;
+    SaveStartTerminal();
     TakeOverSignals();
     atexit(AtProcessEnd);
     EnterProgramTerminalMode();
-}
-
-// ---- the ways out ----
-
-// Only async-signal-safe calls: it also runs from the signal handlers.
-void RestorePlatform() {
-    ResetScreenColours();
-    RestoreStartTerminal();
-}
-
-void HostExit(uint8_t exitCode) {
-    FlushScreen();
-    RestorePlatform();
-    _exit(exitCode);
 }
 
 void RefuseCommandLine(Text what, int limit) {

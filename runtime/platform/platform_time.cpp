@@ -2,7 +2,9 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform_internal.h"
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_signals.h"
 
 TimeOfDay GetTimeOfDay() {
     timespec now{};
@@ -18,9 +20,9 @@ TimeOfDay GetTimeOfDay() {
 // next screen write or key read takes it.
 void Delay(uint16_t ms) {
     FlushScreen();
-    if (BreakPending || TerminatePending) return;
+    if (SignalPending()) return;
     timespec rest{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-        if (BreakPending || TerminatePending) return;
+        if (SignalPending()) return;
     }
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform_internal.h"
+#include "platform_names.h"
 #include "scratch_dir.h"
 
 namespace {

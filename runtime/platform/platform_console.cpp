@@ -1,0 +1,208 @@
+// The console's state and the ways out that put it back: the terminal mode,
+// the swap, the colours, the held screen text, the keys read ahead,
+// RestorePlatform and HostExit. Everything that ends a program calls down to
+// here (platform_console.h).
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "platform_console.h"
+#include "platform_glyphs.h"
+#include "platform_handles.h"
+
+namespace {
+
+ConsoleUse consoleUse = ConsoleUse::Plain;
+bool swapped = false;          // the child program has the console
+bool terminalSaved = false;    // stdin is a terminal and its settings are kept
+bool terminalChanged = false;  // the program's mode is set on it now
+termios startTerminal;
+
+}  // namespace
+
+// ---- how the program meets the console ----
+
+void SetConsoleUse(ConsoleUse use) { consoleUse = use; }
+
+bool IsScreenProgram() { return consoleUse == ConsoleUse::Screen; }
+
+// ---- the terminal mode ----
+
+void SaveStartTerminal() {
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &startTerminal) == 0) terminalSaved = true;
+}
+
+// A terminal that is not the controlling one has no job control: foreground.
+bool InForeground() {
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+// A program in the background leaves the terminal alone (changing it would
+// stop the program); it takes its mode when it comes to the foreground.
+void EnterProgramTerminalMode() {
+    if (!terminalSaved || !IsScreenProgram() || !InForeground()) return;
+    termios raw = startTerminal;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag |= ISIG;  // Ctrl-C stays the break
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) terminalChanged = true;
+}
+
+// With SIGTTOU blocked the settings go back even from the background,
+// without stopping the program on its way out.
+void RestoreStartTerminal() {
+    if (!terminalChanged) return;
+    sigset_t quiet, before;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &quiet, &before);
+    tcsetattr(STDIN_FILENO, TCSANOW, &startTerminal);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    terminalChanged = false;
+}
+
+void MarkConsoleSwapped(bool value) { swapped = value; }
+
+bool ConsoleSwapped() { return swapped; }
+
+// ---- the colours ----
+
+namespace {
+
+uint8_t attribute = 7;
+// The attribute the terminal shows now; 07h is the terminal's own colours.
+uint8_t shownAttribute = 7;
+bool coloursChanged = false;
+
+// PC colour order (blue, green, cyan, red, ...) to ANSI order (red, green, ...).
+constexpr uint8_t ansiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int PutNumber(char* out, int value) {
+    int n = 0;
+    if (value >= 10) out[n++] = static_cast<char>('0' + value / 10);
+    out[n++] = static_cast<char>('0' + value % 10);
+    return n;
+}
+
+}  // namespace
+
+void SetTextAttribute(uint8_t value) { attribute = value; }
+
+uint8_t TextAttribute() { return attribute; }
+
+// Attribute 07h is shown as the terminal's own colours (SGR 0); every other
+// one as explicit foreground (bright ones 90-97), background and blink.
+void ShowAttribute() {
+    if (attribute == shownAttribute || !HandleIsTerminal(STDOUT_FILENO)) return;
+    char sgr[24] = "\x1b[0";
+    int n = 3;
+    if (attribute != 7) {
+        int foreground = attribute & 0x0F;
+        sgr[n++] = ';';
+        n += PutNumber(sgr + n, (foreground >= 8 ? 90 : 30) + ansiColour[foreground & 7]);
+        sgr[n++] = ';';
+        n += PutNumber(sgr + n, 40 + ansiColour[(attribute >> 4) & 7]);
+        if (attribute & 0x80) {
+            sgr[n++] = ';';
+            sgr[n++] = '5';
+        }
+    }
+    sgr[n++] = 'm';
+    long done = 0;
+    WriteAllBytes(STDOUT_FILENO, sgr, n, done);
+    shownAttribute = attribute;
+    coloursChanged = attribute != 7;
+}
+
+// Runs from signal handlers too: write(2) only.
+void ResetScreenColours() {
+    if (!coloursChanged) return;
+    coloursChanged = false;
+    shownAttribute = 7;
+    if (write(STDOUT_FILENO, "\x1b[0m", 4) < 0) return;
+}
+
+// ---- screen text ----
+
+namespace {
+
+// Off a terminal nobody watches a progress line redraw itself, so screen
+// text is held until a line end or a wait and then written in one host call:
+// a long list's progress texts do not cost a call each. The bytes are the same.
+char held[4096];
+int heldCount = 0;
+
+}  // namespace
+
+void FlushScreen() {
+    if (heldCount == 0) return;
+    long done = 0;
+    WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
+    heldCount = 0;
+}
+
+void WriteScreenText(const char* bytes, uint16_t count) {
+    if (HandleIsTerminal(STDOUT_FILENO)) {
+        ShowAttribute();
+        long done = 0;
+        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        return;
+    }
+    if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
+    if (count > sizeof held) {
+        long done = 0;
+        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        return;
+    }
+    std::memcpy(held + heldCount, bytes, count);
+    heldCount += count;
+    if (std::memchr(bytes, '\n', count) != nullptr) FlushScreen();
+}
+
+// ---- the keys read ahead ----
+
+namespace {
+
+// Key bytes read but not yet delivered, oldest first.
+constexpr int QueueSize = 16;
+char queue[QueueSize];
+int queued = 0;
+
+}  // namespace
+
+void QueueKey(char byte) {
+    if (queued < QueueSize) queue[queued++] = byte;
+}
+
+bool HasReadAhead() { return queued > 0; }
+
+bool TakeReadAheadByte(char& byte) {
+    if (queued == 0) return false;
+    byte = queue[0];
+    for (int i = 1; i < queued; ++i) queue[i - 1] = queue[i];
+    --queued;
+    return true;
+}
+
+void DropTypedKeys() {
+    queued = 0;
+    if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// ---- the ways out ----
+
+// Only async-signal-safe calls: it also runs from the signal handlers.
+void RestorePlatform() {
+    ResetScreenColours();
+    RestoreStartTerminal();
+}
+
+void HostExit(uint8_t exitCode) {
+    FlushScreen();
+    RestorePlatform();
+    _exit(exitCode);
+}

@@ -1,0 +1,14 @@
+// DOS names as host paths (platform_names.cpp), over platform_directory.h
+// and platform_diagnostics.h.
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+#include "platform_host_path.h"
+
+// Translates a DOS name into a host path in out (HostPathMax bytes). When
+// resolveLast is false the last component is left as written (a search
+// pattern). Returns 0 or a DOS error code (3: a directory on the way is
+// missing or is a file, or a drive has no DOSDRIVE_ variable).
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
