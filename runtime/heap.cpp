@@ -3,7 +3,7 @@
 #include "heap.h"
 
 #include "dos_errors.h"
-#include "io_error.h"
+#include "error_stop.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // CR LF, Ctrl-Z ends the text) and written with CR LF line ends.
 //
 // No operation returns an error: a failure sets the pending I/O error code
-// (io_error.h), and while a code is pending reads give nothing and writes
+// (error_stop.h), and while a code is pending reads give nothing and writes
 // write nothing. The x-prefixed forms run the automatic check right after the
 // operation, in the caller's own code, and may stop the program; the plain
 // forms never stop it.
@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "bounded_string.h"
-#include "io_error.h"
+#include "error_stop.h"
 
 enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWriting };
 

@@ -1,7 +1,7 @@
 // Program start and the plain program end.
 #include "program.h"
 
-#include "io_error.h"
+#include "error_stop.h"
 #include "line_file.h"
 
 namespace {

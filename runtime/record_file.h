@@ -6,7 +6,7 @@
 // read is still read to its new end.
 //
 // No operation returns an error: a failure sets the pending I/O error code
-// (io_error.h). 102: opened without a name; 103: end test, read or close of
+// (error_stop.h). 102: opened without a name; 103: end test, read or close of
 // a file that is not open; 100: a read delivered less than a whole record.
 // The operations do not look at the pending code. The x-prefixed forms run
 // the automatic check right after the operation, in the caller's own code.
@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "bounded_string.h"
-#include "io_error.h"
+#include "error_stop.h"
 
 enum class RecordFileState : uint8_t { Unnamed = 0, Closed, Open };
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "io_error.h"
+#include "error_stop.h"
 #include "platform.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "error_stop.h"
 #include "heap.h"
-#include "io_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The pending I/O error code, the automatic check and the error stop with
 // its report "Runtime error NNN at XXXX:YYYY.".
-#include "io_error.h"
+#include "error_stop.h"
 
 #include <cstdint>
 
