@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Keeps the README's build steps, its install recipe and the package true.
-# In a copy of the tree as a fresh clone has it, it runs the README's build
-# blocks (the sh blocks marked "<!-- ci: run -->") in the order they stand,
-# in that one tree: "make demo", "make check", then the Install recipe exactly
-# as written (a plain Release build, no -Werror), its installs staged under a
-# scratch root. So a step that leaves a build directory behind cannot spoil
-# the next one unseen. Then it checks the installed tree and runs the
-# installed programs, lints the manual pages, builds the Debian package with
-# "make package" and runs lintian on it, and checks that an install of a
+# Keeps the README's build steps, its quick start, its install recipe and the
+# package true. In a copy of the tree as a fresh clone has it, it runs the
+# README's build blocks (the sh blocks marked "<!-- ci: run -->") in the
+# order they stand, in that one tree: the quick start's install recipe
+# exactly as written (a plain Release build, no -Werror), its install staged
+# under a scratch root, then "make demo" and "make check". So a step that
+# leaves a build directory behind cannot spoil the next one unseen. Then it
+# checks the installed tree and follows the quick start on it: no COMSPEC,
+# the configuration in the system place (/etc/kelvane-utils, so it runs as
+# root; removed again after), descfind, userlist and atclock as the quick
+# start runs them. Then it lints the manual pages, builds the Debian package
+# with "make package" and runs lintian on it, and checks that an install of a
 # build that fails stops before it copies anything. Needs no standard input;
 # installs the Debian tools it uses (and make check installs the rest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" cmake make g++ git mandoc lintian dpkg-dev file
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+etc=/etc/kelvane-utils
+etc_made=""
+cleanup() {
+  rm -rf "$scratch"
+  # The system configuration this check put there, and its directory if the
+  # check made it; a sysop's own file was moved aside and comes back.
+  if [ -n "$etc_made" ]; then
+    rm -f "$etc/descfind.cfg"
+    [ ! -e "$etc/descfind.cfg.check-install" ] || mv "$etc/descfind.cfg.check-install" "$etc/descfind.cfg"
+    [ "$etc_made" != dir ] || rmdir "$etc" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
+version=$(sed -n 's/^project(kelvane_utilities VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt's project() line"
 
 pages=(atclock descfind kvcommand userlist)
 expected_tree() {  # the installed files under a prefix, sorted
@@ -63,45 +80,133 @@ echo "== README build steps, in one tree ($src), installs staged under $scratch/
 [ ! -d "$src/build/tests" ] || fail "the plain build configured the tests, which nobody asked for"
 
 echo "== installed tree"
-for prefix in /usr/local /opt/bbs; do
-  diff <(expected_tree "$prefix") <(cd "$scratch/root" && find ".$prefix" -type f | sed 's/^\.//' | sort) ||
-    fail "installed files under $prefix differ from the layout above (< expected, > installed)"
-  echo "$prefix: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples"
-done
+# The recipe installs once, to /usr/local (the other prefix is a comment).
+diff <(expected_tree /usr/local) <(cd "$scratch/root" && find . -type f | sed 's/^\.//' | sort) ||
+  fail "installed files differ from the layout above (< expected, > installed)"
+echo "/usr/local: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples"
 cmp -s "$src/build/userlist/userlist" "$scratch/root/usr/local/bin/userlist" ||
   fail "the installed userlist is not the one the README's build made"
 
 echo "== installed programs run"
-bin=$scratch/root/opt/bbs/bin
+bin=$scratch/root/usr/local/bin
+doc=$scratch/root/usr/local/share/doc/kelvane-utils
 run=$scratch/run
 mkdir "$run"
-cp "$scratch/root/opt/bbs/share/doc/kelvane-utils/examples/K-USERS.BBS" "$run/"
+cp "$doc/examples/K-USERS.BBS" "$run/"
 [ "$(cd "$run" && "$bin/userlist" | wc -l)" -eq 10 ] || fail "userlist did not list the 10 sample users"
 [ "$("$bin/kvcommand" /C echo ok)" = ok ] || fail "kvcommand did not run its command"
 (cd "$run" && "$bin/descfind" </dev/null >/dev/null) || fail "descfind without an argument did not end with 0"
 (cd "$run" && "$bin/atclock" </dev/null >/dev/null) || fail "atclock without an argument did not end with 0"
 for program in "${pages[@]}"; do
-  [ "$("$bin/$program" --version </dev/null)" = "$program (Kelvane utilities) 1.20" ] ||
+  [ "$("$bin/$program" --version </dev/null)" = "$program (Kelvane utilities) $version" ] ||
     fail "$program --version does not print its name and version"
   "$bin/$program" --help </dev/null | grep -q "$program" || fail "$program --help does not show its synopsis"
 done
 echo "userlist, kvcommand, descfind, atclock: ok; --version and --help: ok"
 
+echo "== the quick start on the installed tree"
+# The README's quick start as a sysop runs it after the install: the
+# programs found on PATH, no COMSPEC, the configuration in the system place,
+# nothing in the user's own place. Its commands are the ones run here.
+quick=$(awk '/^## Quick start/ { on = 1; next } /^## / { on = 0 } on' "$src/README.md")
+for command in "install -Dm644 /usr/share/doc/kelvane-utils/examples/descfind.cfg $etc/descfind.cfg" \
+               "cd /srv/files && descfind '*.*' </dev/null" "cd /srv/kelvane && userlist" \
+               "atclock 03:00 './nightly.sh >nightly.log 2>&1'" "export DOSCODEPAGE=866"; do
+  grep -qF -- "$command" <<<"$quick" || fail "the README's quick start no longer shows: $command"
+done
+[ "$(id -u)" -eq 0 ] || fail "the quick start's system configuration ($etc) needs root"
+qs=$scratch/quick
+mkdir -p "$qs/home" "$qs/config" "$qs/files" "$qs/lists" "$qs/kelvane" "$qs/bbs"
+cp "$src/examples/descfind/download/"* "$qs/files/"
+cp "$src/examples/descfind/lists/"* "$qs/lists/"
+cp "$doc/examples/K-USERS.BBS" "$qs/kelvane/"
+unset COMSPEC DOSCODEPAGE
+export HOME=$qs/home XDG_CONFIG_HOME=$qs/config PATH="$bin:$PATH"
+# Runs a quick start step in DIR, its standard error into $qs/err; fails on
+# any exit code but 0.
+step() {  # DIR COMMAND...
+  local dir=$1; shift
+  local status=0
+  (cd "$dir" && "$@" 2>"$qs/err") || status=$?
+  [ "$status" -eq 0 ] || { cat "$qs/err" >&2; fail "exit code $status from: $*"; }
+}
+
+# Before the configuration is there, the line on standard error names every
+# place descfind looked in.
+step "$qs/files" descfind '*.*' </dev/null >"$qs/out"
+grep -q "Unable to open config file" "$qs/out" || fail "descfind without a configuration did not say so"
+[ "$(wc -l <"$qs/err")" -eq 1 ] || { cat "$qs/err"; fail "descfind without a configuration: not one line on standard error"; }
+for place in "$bin" "$XDG_CONFIG_HOME/kelvane-utils" "$etc"; do
+  grep -qF "$place" "$qs/err" || { cat "$qs/err"; fail "the missing configuration's line does not name $place"; }
+done
+
+# The configuration in the system place: the example's lists, by their paths.
+if [ -d "$etc" ]; then etc_made=file; else etc_made=dir; mkdir -p "$etc"; fi
+[ ! -e "$etc/descfind.cfg" ] || mv "$etc/descfind.cfg" "$etc/descfind.cfg.check-install"
+printf '; the quick start check\r\n%s 1 14\r\n%s 1 33\r\n' "$qs/lists/newfiles.lst" "$qs/lists/archive.lst" >"$etc/descfind.cfg"
+step "$qs/files" descfind '*.*' </dev/null >/dev/null
+[ ! -s "$qs/err" ] || { cat "$qs/err"; fail "descfind with the system configuration wrote to standard error"; }
+grep -q "^FOO.ZIP      Foo utility 2.0" "$qs/files/FILES.BBS" || fail "descfind did not describe FOO.ZIP in FILES.BBS"
+# The link recipe for several boards gives the same FILES.BBS.
+ln -s "$bin/descfind" "$qs/bbs/descfind"
+cp "$etc/descfind.cfg" "$qs/bbs/descfind.cfg"
+mkdir "$qs/bbs/files" && cp "$src/examples/descfind/download/"* "$qs/bbs/files/"
+step "$qs/bbs/files" "$qs/bbs/descfind" '*.*' </dev/null >/dev/null
+cmp -s "$qs/files/FILES.BBS" "$qs/bbs/files/FILES.BBS" || fail "the system configuration and the link recipe gave different FILES.BBS"
+echo "descfind: system configuration and link recipe: $(grep -c . "$qs/files/FILES.BBS") lines of FILES.BBS"
+
+step "$qs/kelvane" userlist </dev/null >"$qs/users.txt"
+[ ! -s "$qs/err" ] && [ "$(wc -l <"$qs/users.txt")" -eq 10 ] || fail "userlist did not list the 10 sample users alone"
+DOSCODEPAGE=866 step "$qs/kelvane" userlist </dev/null >"$qs/users-866.txt"
+[ ! -s "$qs/err" ] || { cat "$qs/err"; fail "DOSCODEPAGE=866 was not taken"; }
+cmp -s "$qs/users.txt" "$qs/users-866.txt" || fail "DOSCODEPAGE changed userlist's redirected bytes"
+echo "userlist: 10 users; DOSCODEPAGE=866 taken, redirected bytes unchanged"
+
+# atclock finds kvcommand beside it, also through a link elsewhere (the wait
+# cancelled with Escape); then the nightly job runs at 03:00 on a clock
+# faked to that time (or at the current minute, without libfaketime).
+ln -s "$bin/atclock" "$qs/bbs/atclock"
+(cd "$qs/kelvane" && printf '\033' | PATH=$qs/nowhere "$qs/bbs/atclock" "$(date -d '+2 hours' +%H:%M)" true \
+  >/dev/null 2>"$qs/err") && [ ! -s "$qs/err" ] ||
+  { cat "$qs/err"; fail "atclock through a link did not find kvcommand beside the program"; }
+printf '#!/bin/sh\necho nightly job ran\n' >"$qs/kelvane/nightly.sh"
+chmod +x "$qs/kelvane/nightly.sh"
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+if [ -n "$faketime_lib" ]; then
+  TZ=UTC LD_PRELOAD=$faketime_lib FAKETIME="2026-01-01 03:00:00" \
+    step "$qs/kelvane" atclock 03:00 './nightly.sh >nightly.log 2>&1' </dev/null >/dev/null
+else
+  [ "$(date +%S)" -ge 57 ] && sleep 4
+  step "$qs/kelvane" atclock "$(date +%H:%M)" './nightly.sh >nightly.log 2>&1' </dev/null >/dev/null
+fi
+[ ! -s "$qs/err" ] || { cat "$qs/err"; fail "atclock's nightly job wrote to standard error"; }
+[ "$(cat "$qs/kelvane/nightly.log")" = "nightly job ran" ] || fail "atclock without COMSPEC did not run the nightly job"
+echo "atclock: no COMSPEC, kvcommand found beside it; the nightly job ran"
+rm -f "$etc/descfind.cfg"
+
 echo "== manual pages"
-# The pages refer to each other; those four are checked to be installed above.
-lint=$(mandoc -Tlint "$src"/man/*.1 2>&1 |
-  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|kvcommand\|userlist\) 1' || true)
+# The pages as the build fills them in (the version from project()). They
+# refer to each other, and those four are checked to be installed above; the
+# footer names the project, which mandoc's style check would leave to the
+# operating system.
+lint=$(mandoc -Tlint "$src"/build/man/*.1 2>&1 |
+  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|kvcommand\|userlist\) 1' |
+  grep -v 'STYLE: operating system explicitly specified: Os Kelvane utilities' || true)
 [ -z "$lint" ] || { echo "$lint"; fail "mandoc -Tlint found faults in the pages"; }
+! grep -n '@[A-Z_]*@' "$src"/build/man/*.1 || fail "a page holds a placeholder the build did not fill in"
 for page in "${pages[@]}"; do
-  out=$(MANWIDTH=80 man -l "$scratch/root/opt/bbs/share/man/man1/$page.1.gz" 2>&1) || fail "man -l $page.1.gz failed"
+  out=$(MANWIDTH=80 man -l "$scratch/root/usr/local/share/man/man1/$page.1.gz" 2>&1) || fail "man -l $page.1.gz failed"
   grep -q "^NAME" <<<"$out" || fail "man -l $page.1.gz shows no NAME section"
   grep -q "^DIAGNOSTICS" <<<"$out" || fail "man -l $page.1.gz shows no DIAGNOSTICS section"
+  tail -n 1 <<<"$out" | grep -q "^Kelvane utilities $version .*Kelvane utilities $version\$" ||
+    fail "the footer of $page.1.gz does not name Kelvane utilities $version"
 done
-echo "mandoc -Tlint clean; man -l renders ${pages[*]}"
+echo "mandoc -Tlint clean; man -l renders ${pages[*]}, footer: Kelvane utilities $version"
 
 echo "== Debian package (make package)"
 (cd "$src" && make package </dev/null >"$scratch/package.log" 2>&1) || { cat "$scratch/package.log"; fail "make package failed"; }
-deb=$(ls "$src"/build-make-package/kelvane-utils_1.20_*.deb) || fail "make package made no build-make-package/kelvane-utils_1.20_<arch>.deb"
+deb=$(ls "$src"/build-make-package/kelvane-utils_"$version"_*.deb) ||
+  fail "make package made no build-make-package/kelvane-utils_${version}_<arch>.deb"
 diff <(expected_tree /usr) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort) ||
   fail "package contents differ from the layout above (< expected, > packaged)"
 dpkg-deb -f "$deb" Package Version Section Depends
