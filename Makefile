@@ -4,10 +4,23 @@
 #   make check  builds everything and runs every test (installs what it needs)
 # "make" alone only builds the four programs (it installs no packages).
 #
-# The Makefile keeps its builds in directories of its own, build-make and its
-# siblings build-make-bench, -asan and -package (and fuzz/run.sh's
-# build-fuzz), so a plain "cmake -S . -B build" as the README shows never
-# meets a cache made here.
+# Other targets: asan, portable, clang (every test again in another build),
+# cross ARCH=arm64|armhf, bench, fuzz, install, package, release, clean.
+#
+# Each target builds in a directory of its own, so a plain
+# "cmake -S . -B build" as the README shows never meets a cache made here:
+#   build-make                  make, make demo, make check, make install
+#   build-make-asan             make asan
+#   build-make-portable         make portable
+#   build-make-clang            make clang
+#   build-make-arm64, -armhf    make cross ARCH=arm64, ARCH=armhf
+#   build-make-bench            make bench, and its -portable sibling
+#   build-make-package          make package
+#   build-fuzz                  make fuzz (fuzz/run.sh)
+#   build-release-<arch>, build-release-<arch>-static, dist/   make release
+# Make's recursion (its own and cmake's generated Makefiles) stays quiet
+# about the directories it enters.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build-make
 JOBS ?= $(shell nproc)
 # The project's own builds treat compiler warnings as errors; a plain cmake
@@ -16,24 +29,33 @@ WERROR ?= ON
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=$(WERROR)
 # What an install takes: the programs, the compressed pages and changelog.
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
-SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The Debian packages each kind of target needs (scripts/install-deps.sh
+# installs them on Debian and names the missing ones elsewhere).
+TEST_DEPS = cmake make g++ libgtest-dev faketime
+BENCH_DEPS = cmake make g++ libbenchmark-dev time strace python3
+# The test variants (below): every test again in another build.
+VARIANTS = asan portable clang
 
-.PHONY: all deps configure programs build demo check asan portable clang cross bench fuzz install package release clean
+.PHONY: all deps configure programs build demo check $(VARIANTS) cross bench fuzz install package release clean
 
 all: programs
 
+# Everything every target needs.
 deps:
 	@bash scripts/install-deps.sh
 
 # The programs alone; the tests stay as the build directory has them (off
-# until make check turns them on).
+# until make check turns them on). The build's own lines go to a log, shown
+# when it fails, so that make demo shows the demo alone.
 configure:
 	@$(CONFIGURE) >/dev/null
 
 programs: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED)
+	@cmake --build $(BUILD) -j $(JOBS) --target $(INSTALLED) >$(BUILD)/programs.log 2>&1 || \
+	  { cat $(BUILD)/programs.log; exit 1; }
 
-build: deps
+build:
+	@bash scripts/install-deps.sh $(TEST_DEPS)
 	@$(CONFIGURE) -DKV_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
@@ -43,23 +65,24 @@ demo: programs
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan: deps
-	@cmake -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(BUILD)-asan -j $(JOBS)
-	@cd $(BUILD)-asan && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS)
+# Every test again in another build, $(BUILD)-<variant>, all by one rule:
+# <variant>_CMAKE configures it, <variant>_CXX names its compiler,
+# <variant>_DEPS adds packages, <variant>_ENV is set for its tests.
+# Under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan_CMAKE = -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+asan_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# In the portable form (no SSE2 paths), as on ARM.
+portable_CMAKE = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_PORTABLE=ON
+# Built by Clang, warnings as errors.
+clang_CMAKE = -DCMAKE_BUILD_TYPE=RelWithDebInfo
+clang_CXX = clang++
+clang_DEPS = clang
 
-# Every test again in the portable form (no SSE2 paths), as on ARM.
-portable: deps
-	@cmake -S . -B $(BUILD)-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_PORTABLE=ON -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(BUILD)-portable -j $(JOBS)
-	@cd $(BUILD)-portable && ctest --output-on-failure -j $(JOBS)
-
-# Every test again built by Clang, warnings as errors.
-clang: deps
-	@CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(BUILD)-clang -j $(JOBS)
-	@cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS)
+$(VARIANTS):
+	@bash scripts/install-deps.sh $(TEST_DEPS) $($@_DEPS)
+	@$(if $($@_CXX),CXX=$($@_CXX)) cmake -S . -B $(BUILD)-$@ $($@_CMAKE) -DKV_TESTS=ON -DKV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(BUILD)-$@ -j $(JOBS)
+	@cd $(BUILD)-$@ && $($@_ENV) ctest --output-on-failure -j $(JOBS)
 
 # Every test for another Debian architecture, ARCH=arm64 or armhf: built by
 # Debian's cross compiler in $(BUILD)-<arch>, run under qemu-user.
@@ -67,17 +90,20 @@ ARCH ?= arm64
 cross:
 	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/cross-check.sh $(ARCH)
 
-# The speed report; DESCFIND's list pass also in the portable form.
-bench: deps
+# The speed report (bench/run.sh): every benchmark built in $(BUILD)-bench,
+# DESCFIND's list pass also in the portable form from $(BUILD)-bench-portable.
+bench:
+	@bash scripts/install-deps.sh $(BENCH_DEPS)
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@cmake -S . -B $(BUILD)-bench-portable -DCMAKE_BUILD_TYPE=Release -DKV_PORTABLE=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench-portable -j $(JOBS) --target descfind
 	@bash bench/run.sh $(BUILD)-bench $(BUILD)-bench-portable
 
-# Every fuzz target for FUZZ_SECONDS seconds each, in build-fuzz (clang).
+# Every fuzz target for FUZZ_SECONDS seconds each, in build-fuzz (clang),
+# with its executions per second.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
 	@bash fuzz/run.sh $(FUZZ_SECONDS)
 
 # The release in dist/: a hardened .deb and a static tarball for amd64, arm64
@@ -96,4 +122,4 @@ package:
 	@cd $(BUILD)-package && cpack
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-asan $(BUILD)-portable $(BUILD)-clang $(BUILD)-package $(BUILD)-arm64 $(BUILD)-armhf build-fuzz build-release-* dist
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-bench-portable $(addprefix $(BUILD)-,$(VARIANTS)) $(BUILD)-package $(BUILD)-arm64 $(BUILD)-armhf build-fuzz build-release-* dist

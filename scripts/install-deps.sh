@@ -1,22 +1,83 @@
 #!/usr/bin/env bash
-# Installs Debian packages when they are missing: the ones given as
-# arguments, or without arguments all that building and testing need. Runs as
-# root on a fresh machine; does nothing when all are there.
-#   install-deps.sh                     build, tests, benchmarks and fuzzing
-#   install-deps.sh dpkg-dev file       just these (make package, the install check)
+# Makes sure what a target needs is there, named by its Debian packages. On a
+# Debian system (dpkg-query present) it installs the missing ones, as root,
+# and does nothing when all are there. Elsewhere it installs nothing: it
+# looks for the command or file each package provides and names every one
+# missing; it fails only then.
+#   install-deps.sh                     everything: build, tests, benchmarks, fuzzing
+#   install-deps.sh cmake make g++      just these (each target names its own)
 set -euo pipefail
-need=()
-have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 wanted=("$@")
-[ ${#wanted[@]} -gt 0 ] || wanted=(cmake make g++ libgtest-dev libbenchmark-dev faketime tmux time strace clang libclang-rt-14-dev)
-for pkg in "${wanted[@]}"; do
-  have "$pkg" || need+=("$pkg")
-done
-[ ${#need[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -ne 0 ]; then
-  echo "missing packages: ${need[*]} (run as root or install them)" >&2
-  exit 1
+[ ${#wanted[@]} -gt 0 ] ||
+  wanted=(cmake make g++ libgtest-dev faketime libbenchmark-dev time strace python3 clang libclang-rt-14-dev)
+
+if command -v dpkg-query >/dev/null; then
+  have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+  need=()
+  for pkg in "${wanted[@]}"; do
+    have "$pkg" || need+=("$pkg")
+  done
+  [ ${#need[@]} -eq 0 ] && exit 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${need[*]} (run as root or install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${need[@]}"
+  exit 0
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}"
+
+# No dpkg: what each package provides, looked for where any distribution
+# puts it. found_file PATTERN...: some file matches one of the patterns.
+found_file() {
+  local pattern file
+  for pattern in "$@"; do
+    for file in $pattern; do
+      [ -e "$file" ] && return 0
+    done
+  done
+  return 1
+}
+includes=(/usr/include /usr/local/include)
+provides() {  # PACKAGE: succeeds when what it provides is there
+  case $1 in
+    g++) command -v g++ >/dev/null ;;
+    clang) command -v clang++ >/dev/null ;;
+    time) [ -x /usr/bin/time ] ;;
+    dpkg-dev) command -v dpkg-buildflags >/dev/null ;;
+    devscripts) command -v hardening-check >/dev/null ;;
+    libgtest-dev) found_file "${includes[@]/%//gtest/gtest.h}" ;;
+    libbenchmark-dev) found_file "${includes[@]/%//benchmark/benchmark.h}" ;;
+    faketime) found_file /usr/lib/faketime/libfaketime.so.1 /usr/local/lib/faketime/libfaketime.so.1 \
+      '/usr/lib/*/faketime/libfaketime.so.1' /usr/lib64/faketime/libfaketime.so.1 ;;
+    libclang-rt-*-dev) command -v clang++ >/dev/null &&
+      found_file "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer*.a" \
+        "$(dirname "$(clang++ -print-libgcc-file-name --rtlib=compiler-rt 2>/dev/null)")/libclang_rt.fuzzer*.a" ;;
+    *:*) return 1 ;;  # a Debian multiarch package: nothing to look for elsewhere
+    *) command -v "$1" >/dev/null ;;
+  esac
+}
+what() {  # PACKAGE: what provides() looked for, for the message
+  case $1 in
+    g++) echo "g++" ;;
+    clang) echo "clang++" ;;
+    time) echo "/usr/bin/time (GNU time)" ;;
+    dpkg-dev) echo "dpkg-buildflags" ;;
+    devscripts) echo "hardening-check" ;;
+    libgtest-dev) echo "GoogleTest (gtest/gtest.h)" ;;
+    libbenchmark-dev) echo "Google Benchmark (benchmark/benchmark.h)" ;;
+    faketime) echo "libfaketime (libfaketime.so.1)" ;;
+    libclang-rt-*-dev) echo "clang's libFuzzer runtime (libclang_rt.fuzzer)" ;;
+    *:*) echo "$1 (a Debian multiarch package)" ;;
+    *) echo "$1" ;;
+  esac
+}
+missing=()
+for pkg in "${wanted[@]}"; do
+  provides "$pkg" || missing+=("$(what "$pkg")")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "install-deps.sh: no dpkg-query here, so nothing is installed; missing:" >&2
+printf '  %s\n' "${missing[@]}" >&2
+exit 1
