@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef KV_VERSION
-#define KV_VERSION "1.20"
-#endif
+// KV_VERSION, the version the answer names, is given by the build: the
+// project's version in CMakeLists.txt.
 
 namespace {
 

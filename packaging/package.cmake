@@ -2,6 +2,14 @@
 # four programs stripped, the compressed pages, the copyright file and the
 # changelog; the library dependencies are found from the binaries by
 # dpkg-shlibdeps.
+
+# The changelog's newest entry names the version project() gives: a new
+# version needs its entry before it configures.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog kv_changelog_top LIMIT_COUNT 1)
+string(REPLACE "." "\\." kv_version_pattern "${PROJECT_VERSION}")
+if(NOT kv_changelog_top MATCHES "^${KV_PACKAGE_NAME} \\(${kv_version_pattern}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with \"${kv_changelog_top}\", not an entry for ${PROJECT_VERSION}")
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(KV_GZIP)
   add_custom_command(OUTPUT changelog.gz

@@ -19,7 +19,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "check-release: $*" >&2; exit 1; }
 
 name=kelvane-utils
-version=$(sed -n 's/^project(kelvane_utilities VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/scripts/project-version.sh")
 arches=(amd64 arm64 armhf)
 
 # Two clones whose paths share nothing but /tmp, so that any path that leaks

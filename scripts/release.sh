@@ -23,8 +23,7 @@ umask 022
 unset CC CXX CFLAGS CXXFLAGS CPPFLAGS LDFLAGS MAKEFLAGS
 
 name=kelvane-utils
-version=$(sed -n 's/^project(kelvane_utilities VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(bash scripts/project-version.sh)
 arches=(amd64 arm64 armhf)
 jobs=$(nproc)
 dist=$root/dist

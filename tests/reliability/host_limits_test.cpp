@@ -189,7 +189,7 @@ TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
         options.workDir = dir.path;
         Ending version = RunProgram(program, {"--version"}, options);
         EXPECT_EQ(version.exitCode, 0);
-        EXPECT_EQ(version.out, name + " (Kelvane utilities) 1.20\n");
+        EXPECT_EQ(version.out, name + " (Kelvane utilities) " KV_VERSION "\n");
         EXPECT_EQ(version.err, "");
         Ending help = RunProgram(program, {"--help"}, options);
         EXPECT_EQ(help.exitCode, 0);
