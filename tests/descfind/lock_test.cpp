@@ -38,11 +38,11 @@ struct Background {
 Background StartDescfind(const ScratchDir& dir) {
     int pipeEnds[2];
     EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    pid_t pid = StartProcess(ProcessSetup{.program = DESCFIND_BIN,
-                                          .argv0 = dir.At("descfind"),
-                                          .args = {"dl/*.*"},
-                                          .workDir = dir.path,
-                                          .stdoutPath = dir.At("console.out"),
+    pid_t pid = StartProcess(ProcessSetup{.launch = {.program = DESCFIND_BIN,
+                                                     .argv0 = dir.At("descfind"),
+                                                     .args = {"dl/*.*"},
+                                                     .workDir = dir.path,
+                                                     .stdoutPath = dir.At("console.out")},
                                           .error = pipeEnds[1],
                                           .closeInChild = {pipeEnds[0]}});
     close(pipeEnds[1]);
@@ -122,11 +122,11 @@ TEST(FilesBbsLock, TwoRunsAtOnceWriteTwoWholeBlocks) {
     PrepareDownloads(dir);
     ScratchDir second;  // its own console text; the same working directory
     Background a = StartDescfind(dir);
-    pid_t b = StartProcess(ProcessSetup{.program = DESCFIND_BIN,
-                                        .argv0 = dir.At("descfind"),
-                                        .args = {"dl/*.*"},
-                                        .workDir = dir.path,
-                                        .stdoutPath = second.At("console.out")});
+    pid_t b = StartProcess(ProcessSetup{.launch = {.program = DESCFIND_BIN,
+                                                   .argv0 = dir.At("descfind"),
+                                                   .args = {"dl/*.*"},
+                                                   .workDir = dir.path,
+                                                   .stdoutPath = second.At("console.out")}});
     EXPECT_EQ(ExitStatus(a.pid), 0);
     EXPECT_EQ(ExitStatus(b), 0);
     close(a.err);

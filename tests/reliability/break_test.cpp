@@ -74,10 +74,11 @@ Scene* scene = nullptr;
 struct EndlessList {
     pid_t writer = -1;
     EndlessList() {
-        writer = StartProcess(ProcessSetup{.program = "/bin/sh",
-                                           .argv0 = "sh",
-                                           .args = {"-c", "while :; do cat BIG.LST || exit 0; done > ENDLESS.LST"},
-                                           .workDir = scene->dir.At("work")});
+        writer = StartProcess(
+            ProcessSetup{.launch = {.program = "/bin/sh",
+                                    .argv0 = "sh",
+                                    .args = {"-c", "while :; do cat BIG.LST || exit 0; done > ENDLESS.LST"},
+                                    .workDir = scene->dir.At("work")}});
     }
     ~EndlessList() {
         kill(writer, SIGKILL);

@@ -24,12 +24,12 @@ std::vector<std::string> Environment(const ProcessSetup& setup) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string name = NameOf(*e);
-        bool dropped = SetLater(setup.env, 0, name);
-        for (const std::string& u : setup.unsetEnv) dropped |= u == name;
+        bool dropped = SetLater(setup.launch.env, 0, name);
+        for (const std::string& u : setup.launch.unsetEnv) dropped |= u == name;
         if (!dropped) env.push_back(*e);
     }
-    for (size_t i = 0; i < setup.env.size(); ++i)
-        if (!SetLater(setup.env, i + 1, NameOf(setup.env[i]))) env.push_back(setup.env[i]);
+    for (size_t i = 0; i < setup.launch.env.size(); ++i)
+        if (!SetLater(setup.launch.env, i + 1, NameOf(setup.launch.env[i]))) env.push_back(setup.launch.env[i]);
     return env;
 }
 
@@ -44,8 +44,8 @@ void Redirect(const ProcessSetup& setup) {
         int input = setup.input >= 0 ? setup.input : open("/dev/null", O_RDONLY);
         dup2(input, 0);
         if (input != setup.input) close(input);
-        if (!setup.stdoutPath.empty()) {
-            int fd = open(setup.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (!setup.launch.stdoutPath.empty()) {
+            int fd = open(setup.launch.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0) _exit(126);
             dup2(fd, 1);
             close(fd);
@@ -62,8 +62,8 @@ void Redirect(const ProcessSetup& setup) {
 pid_t StartProcess(const ProcessSetup& setup) {
     // Everything the child needs is made before the fork.
     std::vector<std::string> envStore = Environment(setup);
-    std::vector<std::string> argStore = {setup.argv0.empty() ? setup.program : setup.argv0};
-    argStore.insert(argStore.end(), setup.args.begin(), setup.args.end());
+    std::vector<std::string> argStore = {setup.launch.argv0.empty() ? setup.launch.program : setup.launch.argv0};
+    argStore.insert(argStore.end(), setup.launch.args.begin(), setup.launch.args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -74,10 +74,10 @@ pid_t StartProcess(const ProcessSetup& setup) {
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         Redirect(setup);
-        if (!setup.workDir.empty() && chdir(setup.workDir.c_str()) != 0) _exit(126);
+        if (!setup.launch.workDir.empty() && chdir(setup.launch.workDir.c_str()) != 0) _exit(126);
         signal(SIGINT, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
-        execve(setup.program.c_str(), argv.data(), envp.data());
+        execve(setup.launch.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     return pid;

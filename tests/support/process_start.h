@@ -8,22 +8,20 @@
 
 #include <sys/types.h>
 
-#include <string>
 #include <vector>
 
+#include "launch.h"
+
 struct ProcessSetup {
-    std::string program{};
-    std::string argv0{};                  // empty: the program's path
-    std::vector<std::string> args{};
-    std::string workDir{};                // empty: the test's own
-    std::vector<std::string> env{};       // NAME=value added to (or replacing in) the environment; the last of a name counts
-    std::vector<std::string> unsetEnv{};  // names removed from the environment
-    int terminal = -1;                    // a pseudo-terminal made the controlling one, on all three handles
-    int input = -1;                       // otherwise standard input: this descriptor, or -1 for the null device
-    std::string stdoutPath{};             // standard output to this file ...
-    int output = -1;                      // ... or to this descriptor
-    int error = -1;                       // standard error
-    std::vector<int> closeInChild{};      // the parent's ends, closed in the child
+    // The program, its call and its standard output file as a test's Launch
+    // gives them (program, argv0, args, workDir, env, unsetEnv, stdoutPath);
+    // the launch's other fields are the runner's.
+    Launch launch{};
+    int terminal = -1;                // a pseudo-terminal made the controlling one, on all three handles
+    int input = -1;                   // otherwise standard input: this descriptor, or -1 for the null device
+    int output = -1;                  // standard output, unless launch.stdoutPath names a file
+    int error = -1;                   // standard error
+    std::vector<int> closeInChild{};  // the parent's ends, closed in the child
 };
 
 pid_t StartProcess(const ProcessSetup& setup);

@@ -73,15 +73,9 @@ Ending RunLaunch(const Launch& launch) {
     } else if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe");
     }
-    pid_t pid = StartProcess(ProcessSetup{.program = launch.program,
-                                          .argv0 = launch.argv0,
-                                          .args = launch.args,
-                                          .workDir = launch.workDir,
-                                          .env = launch.env,
-                                          .unsetEnv = launch.unsetEnv,
+    pid_t pid = StartProcess(ProcessSetup{.launch = launch,
                                           .terminal = terminal,
                                           .input = in[0],
-                                          .stdoutPath = launch.stdoutPath,
                                           .output = out[1],
                                           .error = err[1],
                                           .closeInChild = {master}});

@@ -183,7 +183,8 @@ TEST(ListRedirected, ToAClosedPipeStops) {
     ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
     close(out[0]);
-    pid_t pid = StartProcess(ProcessSetup{.program = USERLIST_BIN, .workDir = dir.path, .output = out[1], .error = err[1]});
+    pid_t pid = StartProcess(
+        ProcessSetup{.launch = {.program = USERLIST_BIN, .workDir = dir.path}, .output = out[1], .error = err[1]});
     close(out[1]);
     close(err[1]);
     std::string said;
