@@ -31,8 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
-version=$(sed -n 's/^project(kelvane_utilities VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-[ -n "$version" ] || fail "no version in CMakeLists.txt's project() line"
+version=$(bash "$root/scripts/project-version.sh")  # from CMakeLists.txt's project() line
 
 pages=(atclock descfind kvcommand userlist)
 expected_tree() {  # the installed files under a prefix, sorted
