@@ -1,6 +1,5 @@
 #include "match_list.h"
 
-#include "lines_in_place.h"
 #include "name_filter.h"
 #include "name_index.h"
 
@@ -54,10 +53,7 @@ Text TakeLine(ListCursor& c) {
         c.copy = c.held;
         return c.copy.View();
     }
-    Text line;
-    if (ReadLineInPlace(*c.list, line, WorkString::Capacity)) return line;
-    xReadLine(*c.list, c.copy);
-    return c.copy.View();
+    return xReadLineView(*c.list, c.copy);
 }
 
 // Moves to the next line to examine, skipping quiet lines on the way; false
@@ -130,20 +126,6 @@ int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t 
         WriteFoundEntries(table, cursor, filesBbs, count, descColumn);
     }
     return cursor.lineCount;
-}
-
-WorkString UpperCase(Text text) {
-    WorkString result;
-    Assign(result, text);
-    for (int i = 0; i < result.length; ++i) result.chars[i] = UpperChar(result.chars[i]);
-    return result;
-}
-
-WorkString PadRight(Text text, int width) {
-    WorkString result;
-    Assign(result, text);
-    while (result.Length() < width) AppendChar(result, ' ');
-    return result;
 }
 
 WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn) {

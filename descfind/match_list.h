@@ -32,12 +32,6 @@ struct MatchWatch {
 int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
                   const MatchWatch& watch);
 
-// The text with a-z turned to A-Z; every other byte and the length unchanged.
-WorkString UpperCase(Text text);
-
-// The text followed by blanks up to the width, or unchanged when not shorter.
-WorkString PadRight(Text text, int width);
-
 // The entry line: the name less a final "." padded to 13, then the line from
 // descColumn on, the whole cut to 255 characters.
 WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn);

@@ -6,19 +6,22 @@
 // of the inputs read lines one at a time as the list matcher does: in place
 // where the line lies whole in the buffer, through ReadLine where that
 // declines; another third first skip runs of lines in the buffer with
-// SkipLinesInPlace, as the matcher skips the lines it has no use for.
+// SkipLinesInPlace, as the matcher skips the lines it has no use for. First
+// the input's text as plain bytes: both forms of the CR scan (line_ends.h)
+// must meet the model's CRs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exact_area.h"
 #include "fuzz_check.h"
+#include "line_ends.h"
 #include "line_file.h"
 #include "../tests/support/line_model.h"
-#include "lines_in_place.h"
 #include "memory_files.h"
 
 namespace {
@@ -72,6 +75,25 @@ void SkipRun(LineFile& file, int capacity, int take, Area area, ModelFile& model
     ExpectSameNumber("SkipLinesInPlace count", skipped, offered < take ? offered : take);
 }
 
+// The CRs that a form of the scan meets, in order, against the model's.
+template <typename Scan>
+void ExpectCarriageReturns(const char* form, Scan scan, const std::vector<int>& crs) {
+    size_t met = 0;
+    for (int stop = NextCarriageReturn(scan); stop >= 0; stop = NextCarriageReturn(scan)) {
+        ExpectSameNumber(form, stop, met < crs.size() ? crs[met] : -1);
+        ++met;
+    }
+    ExpectSameNumber(form, static_cast<long long>(met), static_cast<long long>(crs.size()));
+}
+
+void CheckScans(const std::string& bytes) {
+    int textEnd = TextEndOf(bytes.data(), static_cast<int>(bytes.size()));
+    static std::vector<int> crs;
+    crs = ModelCarriageReturns(bytes, 0, textEnd);
+    ExpectCarriageReturns("the portable CR scan", PortableStartScan(bytes.data(), 0, textEnd), crs);
+    ExpectCarriageReturns("the build's CR scan", StartScan(bytes.data(), 0, textEnd), crs);
+}
+
 void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }
 
 }  // namespace
@@ -88,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.ConsumeData(model.bytes.data(), model.bytes.size());
     model.next = 0;
     PutMemoryFile(ContentName, model.bytes);
+    CheckScans(model.bytes);
 
     TakeIoError();
     static LineFile file;

@@ -108,6 +108,13 @@ inline char UpperChar(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
+// UpperCase: the text with UpperChar on every byte, as a working string.
+WorkString UpperCase(Text text);
+
+// PadRight: the text followed by blanks up to the width (at most 255), or
+// unchanged when not shorter.
+WorkString PadRight(Text text, int width);
+
 // FillBytes and MoveBytes: count 0 does nothing; MoveBytes handles overlap.
 inline void FillBytes(void* destination, uint16_t count, uint8_t value) {
     if (count != 0) std::memset(destination, value, count);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "dos_errors.h"
-#include "lines_in_place.h"
 #include "numbers.h"
 #include "platform.h"
 
@@ -14,9 +13,6 @@ LineFile StandardOutput;
 
 namespace {
 
-constexpr char CarriageReturn = 0x0D;
-constexpr char LineFeed = 0x0A;
-constexpr char CtrlZ = 0x1A;
 constexpr int32_t StandardInputHandle = 0;
 constexpr int32_t StandardOutputHandle = 1;
 constexpr int CtrlZWindow = 128;  // the cut on appending looks at the last 128 bytes only
@@ -73,22 +69,6 @@ bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForW
 
 namespace {
 
-// Where the text in the buffer ends: a Ctrl-Z among the bytes delivered ends
-// it, so it is looked for once per fill and lines need only look for CRs.
-uint16_t TextEndOf(const char* bytes, uint16_t count) {
-    const void* mark = std::memchr(bytes, CtrlZ, count);
-    return mark == nullptr ? count : static_cast<uint16_t>(static_cast<const char*>(mark) - bytes);
-}
-
-// The first line end among the text's bytes; looked at per fill only until
-// one is seen, so it costs nothing on the lines after.
-LineEnds LineEndsOf(const char* bytes, uint16_t count) {
-    const void* cr = std::memchr(bytes, CarriageReturn, count);
-    size_t beforeCr = cr == nullptr ? count : static_cast<size_t>(static_cast<const char*>(cr) - bytes);
-    if (std::memchr(bytes, LineFeed, beforeCr) != nullptr) return LineEnds::LineFeedAlone;
-    return cr != nullptr ? LineEnds::CarriageReturn : LineEnds::NoneYet;
-}
-
 // The reading transfer: refills the buffer; a failed read is the end of the file.
 void FillBuffer(LineFile& file) {
     uint16_t delivered = 0;
@@ -99,7 +79,9 @@ void FillBuffer(LineFile& file) {
     }
     file.position = 0;
     file.end = delivered;
-    file.textEnd = TextEndOf(BufferOf(file), delivered);
+    // A Ctrl-Z is looked for once per fill, so lines need only look for CRs;
+    // the line ends only until the first fill that shows one.
+    file.textEnd = static_cast<uint16_t>(TextEndOf(BufferOf(file), delivered));
     if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 
@@ -138,13 +120,10 @@ namespace {
 
 // Index of the first CR or Ctrl-Z among the count bytes at the position, or
 // count when there is none. The buffer's first Ctrl-Z is known from its fill,
-// so only a CR is looked for, at the speed of memchr.
+// so only a CR is looked for.
 inline int LineStopIndex(LineFile& file, int count) {
-    const char* from = BufferOf(file) + file.position;
     int text = file.textEnd - file.position;
-    int limit = count < text ? count : text;
-    const void* cr = std::memchr(from, CarriageReturn, static_cast<size_t>(limit));
-    return cr == nullptr ? limit : static_cast<int>(static_cast<const char*>(cr) - from);
+    return FirstCarriageReturn(BufferOf(file) + file.position, count < text ? count : text);
 }
 
 // How the taking of a line's characters ended.
@@ -211,14 +190,18 @@ void SkipLineRest(LineFile& file) {
 }  // namespace
 
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
-    length = 0;
-    if (!ReadyToRead(file)) return;
     Text whole;
     if (ReadLineInPlace(file, whole, capacity)) {  // the usual case in one step
         std::memcpy(chars, whole.data, static_cast<size_t>(whole.length));
         length = static_cast<uint8_t>(whole.length);
         return;
     }
+    CopyLineBytes(file, chars, length, capacity);
+}
+
+void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
+    length = 0;
+    if (!ReadyToRead(file)) return;
     switch (TakeLineText(file, chars, length, capacity)) {
         case LineStop::AtCarriageReturn: SkipLineEnd(file); break;
         case LineStop::Full: SkipLineRest(file); break;
@@ -227,7 +210,7 @@ void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
     }
 }
 
-bool AtEnd(LineFile& file) {
+bool EndAfterWaitingText(LineFile& file) {
     if (!ReadyToRead(file)) return true;
     if (file.position >= file.end) FillBuffer(file);
     return file.end == 0 || BufferOf(file)[file.position] == CtrlZ;

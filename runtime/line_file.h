@@ -1,5 +1,5 @@
 // LineFile: a buffered DOS text file, read line by line (a line ends at CR or
-// CR LF, Ctrl-Z ends the text) and written with CR LF line ends.
+// CR LF, Ctrl-Z ends the text: line_ends.h) and written with CR LF line ends.
 //
 // No operation returns an error: a failure sets the pending I/O error code
 // (error_stop.h), and while a code is pending reads give nothing and writes
@@ -16,6 +16,7 @@
 
 #include "bounded_string.h"
 #include "error_stop.h"
+#include "line_ends.h"
 
 enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWriting };
 
@@ -25,10 +26,6 @@ enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWri
 // Screen marks a file bound to the screen driver; the binding lasts through
 // closes and opens until the next BindName.
 enum class OutputKind : uint8_t { None = 0, DiskFile, CharacterDevice, Screen };
-
-// What the text read so far shows of its line ends: a CR, or an LF before
-// any CR (a file from a Linux editor, which reads as one long line).
-enum class LineEnds : uint8_t { NoneYet = 0, CarriageReturn, LineFeedAlone };
 
 constexpr int LineFileNameCapacity = 79;
 constexpr int LineFileOwnBufferSize = 128;
@@ -81,13 +78,79 @@ void LockWhileOpen(LineFile& file);
 inline bool LinesEndInLineFeedAlone(const LineFile& file) { return file.lineEnds == LineEnds::LineFeedAlone; }
 
 // Reads the next line: its first capacity characters, the rest of it and its
-// line end skipped (lines_in_place.h looks at lines in the buffer instead).
+// line end skipped.
 void ReadLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 template <int N>
 inline void ReadLine(LineFile& file, BoundedString<N>& target) {
     ReadLineBytes(file, target.chars, target.length, N);
 }
-bool AtEnd(LineFile& file);
+
+// ---- lines where they lie in the buffer ----------------------------------------
+// The next line (ReadLineInPlace), or a run of the lines a reader has no use
+// for (SkipLinesInPlace), looked at in the buffer without a copy or a host
+// call. A line is taken only when it lies whole in the buffer, with its CR
+// and the byte after the CR, which decides about an LF; otherwise nothing is
+// consumed and a read through the fills (CopyLineBytes) takes the line.
+
+// Skips at most maxLines lines, each only when it lies whole in the buffer
+// and skip(line) says true; line shows the line's first capacity characters.
+// Stops in front of the first line that is refused or not whole, and skips
+// nothing while a code is pending or the file is not open for reading.
+// Returns the number of lines skipped.
+template <typename Skip>
+inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip) {
+    if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
+    const char* buffer = BufferOf(file);
+    int position = file.position;
+    const int end = file.end;  // held in a register through the calls of skip
+    CarriageReturnScan scan = StartScan(buffer, position, file.textEnd);
+    int skipped = 0;
+    while (skipped < maxLines) {
+        int stop = NextCarriageReturn(scan);
+        if (stop < 0 || stop + 1 >= end) break;  // the byte after the CR decides about an LF
+        int length = stop - position;
+        if (!skip(Text{buffer + position, length < capacity ? length : capacity})) break;
+        position = PastLineEnd(buffer, stop);
+        ++skipped;
+    }
+    file.position = static_cast<uint16_t>(position);
+    return skipped;
+}
+
+// The next line, as it lies whole in the buffer: line shows its first
+// capacity characters, valid until the next read of the file, and the line
+// is consumed as ReadLine consumes it. Returns false, consuming nothing, where
+// SkipLinesInPlace would skip nothing.
+inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
+    return SkipLinesInPlace(file, 1, capacity, [&line](Text whole) {
+        line = whole;
+        return true;
+    }) == 1;
+}
+
+// ReadLineBytes without its look in the buffer: the next line read through
+// the buffer's fills, for a line that ReadLineInPlace has just declined.
+void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
+
+// The next line as ReadLine reads it, looked for once: in place where it lies
+// whole in the buffer, otherwise copied into spare, which it then shows.
+template <int N>
+inline Text ReadLineView(LineFile& file, BoundedString<N>& spare) {
+    Text line;
+    if (ReadLineInPlace(file, line, N)) return line;
+    CopyLineBytes(file, spare.chars, spare.length, N);
+    return spare.View();
+}
+
+// The end test's quick answer: text waits in the buffer of a file open for
+// reading while no code is pending, so the end is not reached and the test
+// needs no host call and sets nothing.
+inline bool TextWaits(const LineFile& file) {
+    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd;
+}
+// The end test where no text waits: refills the buffer when it is used up.
+bool EndAfterWaitingText(LineFile& file);
+inline bool AtEnd(LineFile& file) { return !TextWaits(file) && EndAfterWaitingText(file); }
 
 void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
@@ -112,10 +175,18 @@ template <int N>
     ReadLineBytes(f, target.chars, target.length, N);
     CheckIoError();
 }
+// A line in place needed no host call and set nothing: only a copied one is checked.
+template <int N>
+[[gnu::always_inline]] inline Text xReadLineView(LineFile& f, BoundedString<N>& spare) {
+    Text line;
+    if (ReadLineInPlace(f, line, N)) return line;
+    CopyLineBytes(f, spare.chars, spare.length, N);
+    CheckIoError();
+    return spare.View();
+}
 [[gnu::always_inline]] inline bool xAtEnd(LineFile& f) {
-    // Text still waiting in the buffer: AtEnd would say false and set nothing.
-    if (PendingIoError == 0 && f.state == FileState::OpenForReading && f.position < f.textEnd) return false;
-    bool atEnd = AtEnd(f);
+    if (TextWaits(f)) return false;  // nothing was read, nothing can be pending
+    bool atEnd = EndAfterWaitingText(f);
     CheckIoError();
     return atEnd;
 }

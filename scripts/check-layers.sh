@@ -5,7 +5,7 @@
 #   0 kvstrings    runtime: bounded strings, numbers, code page, error codes
 #   1 kvplatform   runtime/platform.h and runtime/platform/
 #   2 kverrorstop  runtime/error_stop
-#   3 kvfiles      runtime/line_file, lines_in_place, record_file, heap
+#   3 kvfiles      runtime/line_file, line_ends, record_file, heap
 #   4 kvprogram    runtime/program
 #   5 programs     descfind/, atclock/, userlist/
 set -euo pipefail
@@ -13,10 +13,10 @@ cd "$(dirname "$0")/.."
 
 layer_of() {  # path relative to the project root
   case $1 in
-    runtime/bounded_string.h | runtime/string_ops.cpp | runtime/numbers.* | runtime/cp437.* | runtime/dos_errors.h) echo 0 ;;
+    runtime/bounded_string.* | runtime/numbers.* | runtime/cp437.* | runtime/dos_errors.h) echo 0 ;;
     runtime/platform.h | runtime/platform/*) echo 1 ;;
     runtime/error_stop.*) echo 2 ;;
-    runtime/line_file.* | runtime/lines_in_place.h | runtime/record_file.* | runtime/heap.*) echo 3 ;;
+    runtime/line_file.* | runtime/line_ends.h | runtime/record_file.* | runtime/heap.*) echo 3 ;;
     runtime/program.*) echo 4 ;;
     descfind/* | atclock/* | userlist/*) echo 5 ;;
     *) echo "" ;;

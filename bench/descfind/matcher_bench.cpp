@@ -13,7 +13,6 @@
 
 #include "../../tests/descfind/literal_matches.h"
 #include "line_file.h"
-#include "lines_in_place.h"
 #include "match_list.h"
 #include "name_filter.h"
 #include "name_index.h"

@@ -1,4 +1,4 @@
-// The matching of list lines against the name table: the text helpers and
+// The matching of list lines against the name table: the entry line and
 // the name rules as tables, the index's keys in the form the build uses
 // against the portable form, and MatchList with the name index checked
 // against the literal walk over the whole table on many random tables and
@@ -25,20 +25,6 @@
 #include "text_view.h"
 
 namespace {
-
-TEST(UpperCase, AsciiLettersOnly) {
-    EXPECT_EQ(S(UpperCase(T("foo.zip"))), "FOO.ZIP");
-    EXPECT_EQ(S(UpperCase(T("a{z}~`@"))), "A{Z}~`@");
-    EXPECT_EQ(S(UpperCase(T("\x84x\x94"))), "\x84X\x94");
-    EXPECT_EQ(S(UpperCase(T(""))), "");
-}
-
-TEST(PadRight, Table) {
-    EXPECT_EQ(S(PadRight(T("README"), 13)), "README       ");
-    EXPECT_EQ(S(PadRight(T("ABCDEFGH.EXT"), 13)), "ABCDEFGH.EXT ");
-    EXPECT_EQ(S(PadRight(T(std::string(20, 'x')), 13)), std::string(20, 'x'));
-    EXPECT_EQ(S(PadRight(T(""), 3)), "   ");
-}
 
 struct EntryLineCase {
     std::string name;  // as the directory search gives it

@@ -4,12 +4,7 @@
 // statement end.
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <signal.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +14,7 @@
 #include <vector>
 
 #include "line_file.h"
-#include "lines_in_place.h"
+#include "program_run.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 
@@ -460,49 +455,20 @@ const ShortWriteCase shortWriteCases[] = {
 constexpr int Skipped = 77;
 constexpr int WrongSize = 250;
 
-// In a child process: fills the file and exits with the pending code.
-[[noreturn]] void FillUp(const ShortWriteCase& c, const std::string& directory) {
-    std::string name = directory + "/FULL.TXT";
-    if (c.fullBy == FullBy::SizeLimit) {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    } else {
-        std::string options = "size=" + std::to_string(c.limit);
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-            _exit(Skipped);
-        }
-    }
-    LineFile file{};
-    BindName(file, T(name));
-    CreateForWriting(file);
-    for (int i = 0; i < c.lines; ++i) {
-        WriteText(file, Lit("abcdefgh"));
-        EndLine(file);
-    }
-    CloseLineFile(file);
-    struct stat status {};
-    stat(name.c_str(), &status);
-    if (file.state != FileState::Closed || status.st_size != c.fileBytes) _exit(WrongSize);
-    _exit(PendingIoError);
-}
-
 TEST_F(LineFileTest, ShortWriteOfADiskFileIs101) {
     for (const auto& c : shortWriteCases) {
         std::string directory = Name(c.fullBy == FullBy::SizeLimit ? "limited" : "small");
         mkdir(directory.c_str(), 0755);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) FillUp(c, directory);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << c.what;
-        if (WEXITSTATUS(status) == Skipped) {
+        // The probe fills the file in a process of its own, where the limit or the mount stays.
+        Ending run = RunProgram(RUNTIME_FILL_PROBE, {c.fullBy == FullBy::SizeLimit ? "limit" : "small",
+                                                     std::to_string(c.limit), std::to_string(c.lines), directory,
+                                                     std::to_string(c.fileBytes)});
+        ASSERT_EQ(run.signal, 0) << c.what;
+        if (run.exitCode == Skipped) {
             std::printf("passed over (no private mount here): %s\n", c.what);
             continue;
         }
-        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.what << (WEXITSTATUS(status) == WrongSize ? ": wrong size" : "");
+        EXPECT_EQ(run.exitCode, c.code) << c.what << (run.exitCode == WrongSize ? ": wrong size" : "");
     }
 }
 

@@ -1,4 +1,6 @@
 // ReadLine and AtEnd against a literal byte-by-byte model of the line rules,
+// the line ends of plain bytes (line_ends.h: both forms of the CR scan, the
+// line-end rule, the text end, the first line end) against the same model,
 // and the item writer against plain concatenation, on random inputs with
 // random buffer sizes and capacities, so buffer boundaries fall everywhere,
 // between CR and LF included.
@@ -8,18 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "line_ends.h"
 #include "line_file.h"
 #include "line_model.h"
-#include "lines_in_place.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 
 namespace {
 
-constexpr char CR = 0x0D, LF = 0x0A, CtrlZ = 0x1A;
-
 std::string RandomText(std::mt19937& random) {
-    static const char alphabet[] = {'a', 'b', 'c', ' ', CR, CR, LF, LF, CtrlZ};
+    static const char alphabet[] = {'a', 'b', 'c', ' ', CarriageReturn, CarriageReturn, LineFeed, LineFeed, CtrlZ};
     int kinds = (random() % 4 == 0) ? 9 : 8;  // a Ctrl-Z in a quarter of the texts
     std::uniform_int_distribution<int> lengthOf(0, random() % 3 == 0 ? 2000 : 300);
     int length = lengthOf(random);
@@ -27,10 +27,54 @@ std::string RandomText(std::mt19937& random) {
     for (int i = 0; i < length; ++i) {
         // long runs without line ends now and then, to reach the capacity
         char c = alphabet[random() % static_cast<unsigned>(kinds)];
-        if ((c == CR || c == LF) && random() % 5 == 0) c = 'x';
+        if ((c == CarriageReturn || c == LineFeed) && random() % 5 == 0) c = 'x';
         text += c;
     }
     return text;
+}
+
+// The CRs that a form of the scan meets, in order, until it says there are no more.
+template <typename Scan>
+std::vector<int> ScannedCarriageReturns(Scan scan) {
+    std::vector<int> found;
+    for (int stop = NextCarriageReturn(scan); stop >= 0; stop = NextCarriageReturn(scan)) found.push_back(stop);
+    return found;
+}
+
+// The line ends of random texts from random start points, looked at as
+// plain bytes: each form of the scan meets every CR of the text in order (64-
+// byte blocks, their tails and short texts alike), the first CR and the text
+// end are the model's, the line-end rule steps past a CR and one LF, and the
+// first line end is told apart.
+TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = RandomText(random);
+        std::string where = "round " + std::to_string(round);
+        int size = static_cast<int>(bytes.size());
+        size_t ctrlZ = bytes.find(CtrlZ);
+        int textEnd = ctrlZ == std::string::npos ? size : static_cast<int>(ctrlZ);
+        ASSERT_EQ(TextEndOf(bytes.data(), size), textEnd) << where;
+        int from = size == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(size + 1));
+        int end = from > textEnd ? from : textEnd;
+        std::vector<int> crs = ModelCarriageReturns(bytes, from, end);
+        ASSERT_EQ(ScannedCarriageReturns(PortableStartScan(bytes.data(), from, end)), crs) << "portable, " << where;
+        ASSERT_EQ(ScannedCarriageReturns(StartScan(bytes.data(), from, end)), crs) << "the build's, " << where;
+        ASSERT_EQ(FirstCarriageReturn(bytes.data() + from, end - from), crs.empty() ? end - from : crs[0] - from)
+            << where;
+        for (int cr : crs) {
+            if (cr + 1 >= size) continue;  // the byte after the CR must be there
+            ASSERT_EQ(PastLineEnd(bytes.data(), cr), cr + (bytes[static_cast<size_t>(cr) + 1] == LineFeed ? 2 : 1))
+                << where;
+        }
+        size_t lf = bytes.find(LineFeed);
+        std::vector<int> all = ModelCarriageReturns(bytes, 0, textEnd);
+        int firstCr = all.empty() ? textEnd : all[0];
+        LineEnds expected = lf != std::string::npos && static_cast<int>(lf) < firstCr ? LineEnds::LineFeedAlone
+                            : !all.empty()                                        ? LineEnds::CarriageReturn
+                                                                                  : LineEnds::NoneYet;
+        ASSERT_EQ(LineEndsOf(bytes.data(), textEnd), expected) << where;
+    }
 }
 
 // One line by ReadLineBytes, or, when inPlace, by ReadLineInPlace where the

@@ -83,6 +83,20 @@ TEST(BoundedStringTest, UpperCharChangesOnlyAsciiLetters) {
     }
 }
 
+TEST(UpperCase, AsciiLettersOnly) {
+    EXPECT_EQ(S(UpperCase(T("foo.zip"))), "FOO.ZIP");
+    EXPECT_EQ(S(UpperCase(T("a{z}~`@"))), "A{Z}~`@");
+    EXPECT_EQ(S(UpperCase(T("\x84x\x94"))), "\x84X\x94");
+    EXPECT_EQ(S(UpperCase(T(""))), "");
+}
+
+TEST(PadRight, Table) {
+    EXPECT_EQ(S(PadRight(T("README"), 13)), "README       ");
+    EXPECT_EQ(S(PadRight(T("ABCDEFGH.EXT"), 13)), "ABCDEFGH.EXT ");
+    EXPECT_EQ(S(PadRight(T(std::string(20, 'x')), 13)), std::string(20, 'x'));
+    EXPECT_EQ(S(PadRight(T(""), 3)), "   ");
+}
+
 TEST(BoundedStringTest, FillBytesSetsCountBytesAndNoMore) {
     char area[] = "abcdef";
     FillBytes(area + 1, 3, 'x');

@@ -1,5 +1,6 @@
-// The string operations that work on positions: SubRange, PositionOf and
-// DeleteRange. Every result is cut silently; nothing here fails.
+// The bounded-string operations kept out of line: SubRange, PositionOf and
+// DeleteRange, which work on positions, and UpperCase and PadRight. Every
+// result is cut silently; nothing here fails.
 #include "bounded_string.h"
 
 WorkString SubRange(Text s, int start, int count) {
@@ -37,4 +38,18 @@ void DeleteRangeBytes(char* chars, uint8_t& length, int start, int count) {
     }
     std::memmove(chars + start - 1, chars + keptFrom, static_cast<size_t>(length - keptFrom));
     length = static_cast<uint8_t>(length - count);
+}
+
+WorkString UpperCase(Text text) {
+    WorkString result;
+    Assign(result, text);
+    for (int i = 0; i < result.length; ++i) result.chars[i] = UpperChar(result.chars[i]);
+    return result;
+}
+
+WorkString PadRight(Text text, int width) {
+    WorkString result;
+    Assign(result, text);
+    while (result.Length() < width) AppendChar(result, ' ');
+    return result;
 }
