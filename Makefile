@@ -100,11 +100,12 @@ bench:
 	@cmake --build $(BUILD)-bench-portable -j $(JOBS) --target descfind
 	@bash bench/run.sh $(BUILD)-bench $(BUILD)-bench-portable
 
-# Every fuzz target for FUZZ_SECONDS seconds each, in build-fuzz (clang),
-# with its executions per second.
+# Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS
+# seconds each, in build-fuzz (clang), with its executions per second.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz:
-	@bash fuzz/run.sh $(FUZZ_SECONDS)
+	@bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The release in dist/: a hardened .deb and a static tarball for amd64, arm64
 # and armhf, and SHA256SUMS; the same bytes from any clone of a commit.

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# The speed report: one table, one row per kind of work, each program timed
-# against a peer that does the least the same work needs (reading the list
-# once, walking the directory once, reading the user file once), both run in
-# the same pass, one after the other, and the median of RUNS wall times each.
-# The machine is shared, so the ratio is the figure; times show the scale.
+# The speed report: one table, one row per kind of work, covering every
+# benchmark make bench builds. Each program is timed against a peer that
+# does the least the same work needs (reading the list once, walking the
+# directory once, reading the user file once), by one helper: both command
+# lines run RUNS times, alternating, and the median wall time of each
+# counts. The machine is shared, so the ratio is the figure; times show the
+# scale. The data is generated here (the same seed, the same bytes); the
+# real file lists beside the project (../shared/data/filelists) give one
+# row more, or a row that says they are missing.
 #
 #   bench/run.sh BUILD [PORTABLE]
-#     BUILD holds descfind and userlist (Release); PORTABLE, when given, a
-#     descfind built with -DKV_PORTABLE=ON, timed against BUILD's on the
-#     same list (the plain loops against SSE2).
+#     BUILD holds descfind, atclock, kvcommand, userlist and
+#     bench/descfind/descfind_matcher_bench (Release, -DKV_BENCH=ON);
+#     PORTABLE, when given, a descfind built with -DKV_PORTABLE=ON, timed
+#     against BUILD's on the same list (the plain loops against SSE2).
 #
-# Fuzzing: the matcher, line reading and line writing targets run for
-# BENCH_FUZZ_SECONDS each in the fuzz build, against the numbers target; the
-# rows give executions per second. Per-program details: bench/*/run.sh.
+# Fuzzing rates are not speed: make fuzz reports each target's executions
+# per second.
 set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,9 +26,18 @@ lines=${LINES_IN_LIST:-1000000}
 names=${NAMES:-4000}
 files=${SCAN_FILES:-70000}
 records=${RECORDS:-100000}
+wait_seconds=${ATCLOCK_SECONDS:-10}
+lists=$root/../shared/data/filelists
 descfind="$build/descfind/descfind"
 portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
+atclock="$build/atclock/atclock"
+kvcommand="$build/atclock/kvcommand"
 userlist="$build/userlist/userlist"
+matcher="$build/bench/descfind/descfind_matcher_bench"
+for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$matcher"; do
+  [ -x "$program" ] || { echo "bench: $program not built (make bench builds it)" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time not found (package time)" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -46,15 +59,25 @@ median_pair() {
        "$(printf '%s\n' "${b[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
 }
 
+# usage COMMAND...: what one run took besides wall time, from /usr/bin/time:
+# "peak-KB user-seconds system-seconds elapsed-seconds".
+usage() {
+  /usr/bin/time -f '%M %U %S %e' -o "$scratch/usage" "$@" </dev/null >/dev/null 2>&1 || true
+  rm -f FILES.BBS
+  cat "$scratch/usage"
+}
+peak_mib() { usage "$@" | awk '{ printf "%.2f", $1 / 1024 }'; }
+
 rows=()
-# row WORK OURS_S PEER_NAME PEER_S GOAL_RATIO EXTRA
+# row WORK OURS_S PEER_NAME PEER_S GOAL_RATIO EXTRA (GOAL_RATIO empty: no goal)
 row() {
   rows+=("$(awk -v w="$1" -v o="$2" -v pn="$3" -v p="$4" -v g="$5" -v x="$6" 'BEGIN {
     r = o / p
-    printf "| %s | %.1f ms | %s %.1f ms | %.2fx | <= %gx | %s | %s |", w, o * 1000, pn, p * 1000, r, g, (r <= g ? "yes" : "no"), x }')")
+    goal = (g == "" ? "" : sprintf("<= %gx", g)); met = (g == "" ? "" : r <= g ? "yes" : "no")
+    printf "| %s | %.1f ms | %s %.1f ms | %.2fx | %s | %s | %s |", w, o * 1000, pn, p * 1000, r, goal, met, x }')")
 }
-
-peak_kb() { /usr/bin/time -f %M -o "$scratch/peak" "$@" </dev/null >/dev/null 2>&1 || true; rm -f FILES.BBS; cat "$scratch/peak"; }
+# not_run WORK WHY: a row for work that could not be measured, saying why.
+not_run() { rows+=("| $1 | not run: $2 | | | | | |"); }
 
 # ---- DESCFIND: 4000 names, 1,000,000 list lines, names missing to the end ----
 mkdir "$scratch/list" && cd "$scratch/list"
@@ -63,16 +86,38 @@ bash "$here/descfind/make_list.sh" "$names" "$lines"
 printf 'big.lst 1 34\r\n' > descfind.cfg
 cat big.lst >/dev/null
 read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
-peak=$(peak_kb ./descfind 'dl/*.*')
 row "DESCFIND, $names names, $(wc -l < big.lst) list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
-  "$t_ours" "wc -l" "$t_peer" 1.3 "peak $(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }') MiB (goal < 2 MiB)"
+  "$t_ours" "wc -l" "$t_peer" 1.3 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
 if [ -n "$portable" ]; then
   ln -s "$portable" descfind-portable
   cp descfind.cfg descfind-portable.cfg
   read -r t_plain t_sse2 < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
   row "DESCFIND as above, portable build (no SSE2)" "$t_plain" "SSE2 build" "$t_sse2" 1.25 "-DKV_PORTABLE=ON"
+else
+  not_run "DESCFIND as above, portable build (no SSE2)" "no portable build given (make bench gives one)"
 fi
 cd "$scratch" && rm -rf "$scratch/list"
+
+# ---- DESCFIND on the real file lists ------------------------------------------
+real="DESCFIND, the real file lists"
+if [ -d "$lists" ]; then
+  mkdir -p "$scratch/real/dl" && cd "$scratch/real"
+  ln -s "$descfind" descfind
+  cp "$lists"/*.lst .
+  # every seventh named entry of the large index, and ten names found nowhere
+  awk 'NR % 7 == 0 && /^[A-Z0-9$&#@!%_-]+(\.[A-Z0-9$&#@!%_-]+)? / { print $1 }' cpmcd-index.lst | sort -u | head -3990 |
+    while read -r n; do : > "dl/$n"; done
+  for i in 0 1 2 3 4 5 6 7 8 9; do : > "dl/MISSING$i.XYZ"; done
+  printf 'cpmcd-index.lst 1 34\r\nznode3-uploads-index.lst 1 34\r\nznode3-uploads-filesbbs.lst 1 14\r\n' > descfind.cfg
+  real_lists="cpmcd-index.lst znode3-uploads-index.lst znode3-uploads-filesbbs.lst"
+  cat $real_lists >/dev/null
+  read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l $real_lists")
+  row "$real, $(ls dl | wc -l) names, $(cat $real_lists | wc -l) list lines" \
+    "$t_ours" "wc -l" "$t_peer" "" "peak $(peak_mib ./descfind 'dl/*.*') MiB"
+  cd "$scratch" && rm -rf "$scratch/real"
+else
+  not_run "$real" "$lists is missing"
+fi
 
 # ---- directory scan: 70,000 files matching *.* -------------------------------
 mkdir "$scratch/scan" && cd "$scratch/scan"
@@ -96,41 +141,75 @@ row "directory scan, $(ls -A big | grep -c '\.') files matching *.* (DESCFIND wi
   "$(awk -v o="$t_ours2" -v l="$t_ls" 'BEGIN { printf "%.2fx ls -f (%.1f ms)", o / l, l * 1000 }')"
 cd "$scratch" && rm -rf "$scratch/scan"
 
-# ---- USERLIST: 100,000 records listed to a file -------------------------------
+# ---- USERLIST: 100,000 records listed to a file, and to /dev/null ------------
 mkdir "$scratch/users" && cd "$scratch/users"
 python3 "$root/examples/userlist/make_users.py" K-USERS.BBS "$records"
+listed=$("$userlist" </dev/null | wc -l)
+[ "$listed" -eq "$records" ] || { echo "bench: userlist listed $listed lines of $records records" >&2; exit 1; }
 cat K-USERS.BBS >/dev/null
+# calls_per_record TARGET: system calls per record with the list going to TARGET
+calls_per_record() {
+  command -v strace >/dev/null || { echo "strace not installed"; return; }
+  strace -c -o "$scratch/calls" "$userlist" </dev/null >"$1"
+  awk -v n="$records" '$NF == "total" { printf "%.3f system calls per record", $4 / n }' "$scratch/calls"
+}
+size_mb=$(( $(stat -c %s K-USERS.BBS) / 1000000 ))
 read -r t_ours t_peer < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS")
-calls="strace not installed"
-if command -v strace >/dev/null; then
-  strace -c -o "$scratch/calls" "$userlist" >"$scratch/users/LIST.TXT"
-  calls=$(awk -v n="$records" '$NF == "total" { printf "%.3f system calls per record (goal <= 0.1)", $4 / n }' "$scratch/calls")
-fi
-row "USERLIST, $records records ($(( $(stat -c %s K-USERS.BBS) / 1000000 )) MB) listed to a file" \
-  "$t_ours" "cat >/dev/null" "$t_peer" 2.0 "$calls"
+row "USERLIST, $records records ($size_mb MB) listed to a file" \
+  "$t_ours" "cat >/dev/null" "$t_peer" 2.0 "$(calls_per_record LIST.TXT) (goal <= 0.1)"
+read -r t_ours t_peer < <(median_pair "'$userlist'" "cat K-USERS.BBS")
+row "USERLIST as above, listed to /dev/null (a character device: one write per line)" \
+  "$t_ours" "cat >/dev/null" "$t_peer" "" "$(calls_per_record /dev/null)"
 cd "$scratch" && rm -rf "$scratch/users"
 
-# ---- fuzzing: executions per second, against the numbers target ----------
-# The targets run in the fuzz build (clang) for BENCH_FUZZ_SECONDS each (10;
-# 0 leaves them out); the numbers target, the least work per input, is the peer.
-fuzz_seconds=${BENCH_FUZZ_SECONDS:-10}
-if [ "$fuzz_seconds" -gt 0 ] && command -v clang++ >/dev/null; then
-  bash "$root/fuzz/run.sh" "$fuzz_seconds" fuzz_numbers fuzz_matcher fuzz_line_file fuzz_line_write \
-    </dev/null >"$scratch/fuzz" 2>&1 || true
-  rate() { awk -v t="$1" '$1 == t { for (i = 1; i <= NF; i++) if ($i == "executions/s,") print $(i - 1) }' "$scratch/fuzz"; }
-  numbers=$(rate fuzz_numbers)
-  for pair in "differential matcher:fuzz_matcher:1500" "line reading:fuzz_line_file:15000" "line writing:fuzz_line_write:15000"; do
-    IFS=: read -r what target goal <<<"$pair"
-    ours=$(rate "$target")
-    rows+=("$(awk -v w="$what" -v o="${ours:-0}" -v p="${numbers:-0}" -v g="$goal" -v s="$fuzz_seconds" 'BEGIN {
-      printf "| fuzzing, %s, %d s | %d execs/s | numbers %d execs/s | %.3fx | >= %d execs/s | %s | |", w, s, o, p, (p > 0 ? o / p : 0), g, (o >= g ? "yes" : "no") }')")
-  done
-else
-  rows+=("| fuzzing, executions per second | not run (BENCH_FUZZ_SECONDS=0 or no clang++) | | | | | make fuzz prints each target's executions per second |")
-fi
+# ---- ATCLOCK: processor time while it waits -----------------------------------
+# A target the clock never shows, ended by Escape on standard input after
+# ATCLOCK_SECONDS. The wait sleeps between cycles, so the figure should stay
+# near zero; the clock texts show the cycle's rate (about four a second).
+mkdir "$scratch/wait" && cd "$scratch/wait"
+(sleep "$wait_seconds"; printf '\033') |
+  COMSPEC=$kvcommand /usr/bin/time -f '%e %U %S' -o times "$atclock" 25:00 true >screen 2>/dev/null
+read -r elapsed user system <times
+cycles=$(tr '\r' '\n' <screen | grep -c -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}$' || true)
+rows+=("$(awk -v e="$elapsed" -v u="$user" -v s="$system" -v c="$cycles" -v n="$wait_seconds" 'BEGIN {
+  printf "| ATCLOCK, %d s of the wait for a time never reached | %.1f ms processor | | | | | %.3f%% of one core over %.1f s, %d clock texts |",
+    n, (u + s) * 1000, (e > 0 ? 100 * (u + s) / e : 0), e, c }')")
+cd "$scratch" && rm -rf "$scratch/wait"
+
+# ---- the matcher alone: descfind_matcher_bench --------------------------------
+# Processor time per item (a line), as Google Benchmark measures it; each
+# benchmark beside its peer: the name index beside the literal walk over the
+# whole table, the portable folded key beside the build's. A benchmark
+# without a peer stands alone.
+"$matcher" --benchmark_min_time=0.2 --benchmark_format=csv </dev/null 2>/dev/null >"$scratch/matcher.csv" ||
+  { echo "bench: descfind_matcher_bench failed" >&2; exit 1; }
+while IFS= read -r line; do rows+=("$line"); done < <(awk -F, '
+  function peer(n) {
+    if (n ~ /^Indexed\//) { sub(/^Indexed/, "Literal", n); return n }
+    if (n == "FoldedKeyPortableForm") return "FoldedKeyBuildForm"
+    return ""
+  }
+  function peer_name(n) { return n ~ /^Literal/ ? "literal walk" : n ~ /BuildForm$/ ? "build form" : n }
+  $1 ~ /^"/ && $7 != "" {
+    name = $1; gsub(/"/, "", name); order[++count] = name; ns[name] = 1e9 / $7; rate[name] = $7
+  }
+  END {
+    for (i = 1; i <= count; i++) {
+      n = order[i]; p = peer(n)
+      if (p != "" && (p in ns)) { taken[p] = 1 }
+    }
+    for (i = 1; i <= count; i++) {
+      n = order[i]; if (n in taken) continue; p = peer(n)
+      if (p != "" && (p in ns))
+        printf "| matcher, %s | %.1f ns/line | %s %.1f ns/line | %.3gx | | | %.0f lines/s |\n", n, ns[n], peer_name(p), ns[p], ns[n] / ns[p], rate[n]
+      else
+        printf "| matcher, %s | %.1f ns/line | | | | | %.0f lines/s |\n", n, ns[n], rate[n]
+    }
+  }' "$scratch/matcher.csv")
 
 # ---- the table ----------------------------------------------------------------
-echo "Median of $runs alternating runs; ratio = ours / peer. Fuzzing: one run of each target."
+echo "Median wall time of $runs alternating runs; matcher rows: processor time per line from"
+echo "descfind_matcher_bench; ratio = ours / peer. Fuzzing rates: make fuzz."
 echo
 echo "| work | ours | peer | ratio | goal | met | also |"
 echo "|---|---|---|---|---|---|---|"

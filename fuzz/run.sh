@@ -2,9 +2,11 @@
 # Builds the fuzz targets in build-fuzz (clang, libFuzzer, ASan, UBSan) and
 # runs each one for the given seconds, starting from its seeds in
 # fuzz/seeds/<target>/ (and, for the line and list targets, the real file
-# lists beside the project). Prints per target the executions run, the
-# seconds taken and the executions per second; exits non-zero when any
-# target found a fault (its input is kept in build-fuzz/findings/).
+# lists beside the project, ../shared/data/filelists: when they are missing
+# it says so and those targets start from their own seeds alone). Prints per
+# target the executions run, the seconds taken and the executions per
+# second; exits non-zero when any target found a fault (its input is kept in
+# build-fuzz/findings/). Installs what it needs (scripts/install-deps.sh).
 #
 #   fuzz/run.sh [SECONDS [TARGET...]]   every target, or only those named
 set -uo pipefail
@@ -15,6 +17,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 lists=$root/../shared/data/filelists
 
+bash "$root/scripts/install-deps.sh" cmake make clang libclang-rt-14-dev || exit 1
+if [ ! -d "$lists" ]; then
+  echo "fuzz: $lists is missing: fuzz_line_file and fuzz_matcher start from their own seeds alone"
+fi
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_WERROR=ON >/dev/null || exit 1
 cmake --build "$build" --target fuzz_all -j 2 >/dev/null || {
