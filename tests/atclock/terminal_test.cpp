@@ -33,21 +33,25 @@ int ClockTexts(const std::string& out) {
 TEST(AtclockTerminal, ClockUpdatesInPlaceAndOnlyALoneEscapeCancels) {
     ScratchDir dir;
     const std::string waitStartText = " at time 25:00\r\n";
+    // Each clock text starts with a CR, the only one after the text before
+    // the wait.
     Ending run = RunLaunch(OnTerminal({"25:00", "rec"}, {"COMSPEC=" + WriteRecorder(dir)},
-                                {// a cursor key starts with ESC but is no Escape
-                                 {.when = waitStartText, .send = "\x1b[A", .delayMs = 1200},
-                                 {.when = "", .send = "\x1b", .delayMs = 800}},
-                                6000));
-    ASSERT_GE(run.steps.size(), 1u) << Escaped(run.out);
+                                {{.when = waitStartText},
+                                 // a cursor key starts with ESC but is no Escape
+                                 {.when = "\r", .times = 3, .send = "\x1b[A"},
+                                 // three clock texts more: the wait went on past the key
+                                 {.when = "\r", .times = 3, .send = "\x1b"}},
+                                20000));
+    ASSERT_GE(run.steps.size(), 2u) << Escaped(run.out);
     size_t waitStart = run.out.find(waitStartText);
     ASSERT_NE(waitStart, std::string::npos) << Escaped(run.out);
-    std::string waiting = run.out.substr(waitStart + 16, run.steps[0].outAt - (waitStart + 16));
+    std::string waiting = run.out.substr(waitStart + 16, run.steps[1].outAt - (waitStart + 16));
     EXPECT_GE(ClockTexts(waiting), 3) << Escaped(waiting);
     EXPECT_EQ(waiting.find('\n'), std::string::npos) << Escaped(waiting);
     // While waiting, the keyboard is read key by key without echo.
-    EXPECT_EQ(run.steps[0].settings.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(run.steps[1].settings.c_lflag & (ICANON | ECHO), 0u);
 
-    EXPECT_EQ(run.steps.size(), 2u) << "ended on the cursor key: " << Escaped(run.out);
+    EXPECT_EQ(run.steps.size(), 3u) << "ended on the cursor key: " << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
     EXPECT_FALSE(dir.Exists("args"));
     EXPECT_TRUE(run.terminalKept);
@@ -56,7 +60,7 @@ TEST(AtclockTerminal, ClockUpdatesInPlaceAndOnlyALoneEscapeCancels) {
 TEST(AtclockTerminal, CtrlCEndsTheWaitWithExitCode255) {
     ScratchDir dir;
     Ending run = RunLaunch(OnTerminal({"25:00", "rec"}, {"COMSPEC=" + WriteRecorder(dir)},
-                                {{.when = "", .send = "\x03", .delayMs = 700}}, 4000));
+                                {{.when = " at time 25:00\r\n", .asleep = true, .send = "\x03"}}, 20000));
     ASSERT_EQ(run.steps.size(), 1u) << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 255) << Escaped(run.out);
     // "^C" and a line end stand right behind the last clock text.

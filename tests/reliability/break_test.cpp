@@ -94,28 +94,28 @@ struct BreakCase {
     const char* name;
     Program program;
     std::string when;    // the output that shows the phase has begun
-    int delayMs;
+    bool asleep;         // and the program then waits: for the time, its command, the terminal
     int signal;          // 0: Ctrl-C typed; else this signal to the program alone
     int code;            // the exit code expected
     bool caret;          // "^C" shown
 };
 
 const BreakCase Cases[] = {
-    {"DescfindCtrlCInScan", Program::Descfind, "Reading files", 0, 0, 255, true},
-    {"DescfindTermInScan", Program::Descfind, "Reading files", 0, SIGTERM, 255, false},
-    {"DescfindCtrlCInMatching", Program::Descfind, "Lines: 20000", 0, 0, 255, true},
-    {"DescfindTermInMatching", Program::Descfind, "Lines: 20000", 0, SIGTERM, 255, false},
-    {"AtclockCtrlCInWait", Program::Atclock, "at time 99:99", 400, 0, 255, true},
-    {"AtclockTermInWait", Program::Atclock, "at time 99:99", 400, SIGTERM, 255, false},
-    {"AtclockCtrlCReachesTheCommandAlone", Program::AtclockChild, "COMMAND STARTED", 200, 0, 0, false},
-    {"AtclockTermWhileTheCommandRuns", Program::AtclockChild, "COMMAND STARTED", 200, SIGTERM, 255, false},
-    {"UserlistCtrlCInListing", Program::Userlist, "User 100,", 0, 0, 255, false},
-    {"UserlistTermInListing", Program::Userlist, "User 100,", 0, SIGTERM, 255, false},
-    {"DescfindHangUpInMatching", Program::Descfind, "Lines: 20000", 0, SIGHUP, 255, false},
-    {"DescfindCtrlCWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", 300, 0, 255, true},
-    {"DescfindTermWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", 300, SIGTERM, 255, false},
-    {"AtclockHangUpInWait", Program::Atclock, "at time 99:99", 400, SIGHUP, 255, false},
-    {"UserlistHangUpInListing", Program::Userlist, "User 100,", 0, SIGHUP, 255, false},
+    {"DescfindCtrlCInScan", Program::Descfind, "Reading files", false, 0, 255, true},
+    {"DescfindTermInScan", Program::Descfind, "Reading files", false, SIGTERM, 255, false},
+    {"DescfindCtrlCInMatching", Program::Descfind, "Lines: 20000", false, 0, 255, true},
+    {"DescfindTermInMatching", Program::Descfind, "Lines: 20000", false, SIGTERM, 255, false},
+    {"AtclockCtrlCInWait", Program::Atclock, "at time 99:99", true, 0, 255, true},
+    {"AtclockTermInWait", Program::Atclock, "at time 99:99", true, SIGTERM, 255, false},
+    {"AtclockCtrlCReachesTheCommandAlone", Program::AtclockChild, "COMMAND STARTED", true, 0, 0, false},
+    {"AtclockTermWhileTheCommandRuns", Program::AtclockChild, "COMMAND STARTED", true, SIGTERM, 255, false},
+    {"UserlistCtrlCInListing", Program::Userlist, "User 100,", false, 0, 255, false},
+    {"UserlistTermInListing", Program::Userlist, "User 100,", false, SIGTERM, 255, false},
+    {"DescfindHangUpInMatching", Program::Descfind, "Lines: 20000", false, SIGHUP, 255, false},
+    {"DescfindCtrlCWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", true, 0, 255, true},
+    {"DescfindTermWhileReadingTheTerminal", Program::DescfindFromTerminal, "Appending to FILES.BBS", true, SIGTERM, 255, false},
+    {"AtclockHangUpInWait", Program::Atclock, "at time 99:99", true, SIGHUP, 255, false},
+    {"UserlistHangUpInListing", Program::Userlist, "User 100,", false, SIGHUP, 255, false},
 };
 
 void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
@@ -167,7 +167,7 @@ Launch LaunchFor(const BreakCase& c) {
     }
     RunStep step;
     step.when = c.when;
-    step.delayMs = c.delayMs;
+    step.asleep = c.asleep;
     if (c.signal == 0) {
         step.send = CtrlC;
     } else {

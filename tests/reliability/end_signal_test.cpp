@@ -68,7 +68,7 @@ Launch LaunchFor(const SignalCase& c, const ScratchDir& dir) {
             launch.workDir = dir.path;
             launch.env.push_back("COMSPEC=" + WriteRecorder(dir));
             step.when = "at time 99:99";
-            step.delayMs = 400;
+            step.asleep = true;  // in the wait
             break;
         case Program::DescfindReadingTheTerminal: {
             DescfindScene scene = MakeDescfindScene(dir, 20, 0);
@@ -79,7 +79,7 @@ Launch LaunchFor(const SignalCase& c, const ScratchDir& dir) {
             launch.args = {scene.pattern};
             launch.workDir = scene.workDir;
             step.when = "Appending to FILES.BBS";
-            step.delayMs = 300;
+            step.asleep = true;  // reading the terminal
             break;
         }
         case Program::Userlist:
@@ -130,11 +130,11 @@ TEST(EndSignal, IgnoredAtStartStaysIgnored) {
     launch.env = {"COMSPEC=" + WriteRecorder(dir), AsanOptionsForPreload()};
     RunStep signal;
     signal.when = "at time 99:99";
-    signal.delayMs = 300;
+    signal.asleep = true;  // in the wait
     signal.signal = SIGUSR1;
-    RunStep escape;
+    RunStep escape;  // once the program waits again, a clock text later
     escape.when = ":";
-    escape.delayMs = 600;
+    escape.asleep = true;
     escape.send = "\x1b";
     launch.steps = {signal, escape};
     Ending e = RunLaunch(launch);

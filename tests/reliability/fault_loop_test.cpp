@@ -381,7 +381,7 @@ TEST_P(AtclockFaultLoop, EndsAsDefined) {
         launch.timeoutMs = 10000;
         if (variant.escape) {
             // Escape while the program waits (a failed screen write may hide any text to wait for).
-            launch.steps = {RunStep{"", "\x1B", 0, 300}};
+            launch.steps = {RunStep{.when = "", .asleep = true, .send = "\x1B"}};
         }
         return launch;
     };

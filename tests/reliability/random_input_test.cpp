@@ -152,7 +152,7 @@ TEST_P(RandomInput, AtclockEndsOnEscape) {
     RunStep escape;
     escape.when = "\r\n";
     escape.send = "\x1B";
-    escape.delayMs = 100;
+    escape.asleep = true;  // in the wait, if the arguments lead to one
     launch.steps = {escape};
     Ending e = RunLaunch(launch);
     ASSERT_FALSE(e.timedOut) << Escaped(e.out, MessageBytes);

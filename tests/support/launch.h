@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+// One answer to the program's output. Steps wait for what the program
+// shows or does, never for a fixed time; the run's time limit bounds them.
 struct RunStep {
-    std::string when{};   // act once this text has appeared in the output (after the previous step's)
+    std::string when{};   // act once this text has appeared in the output (after the previous step's) ...
+    int times = 1;        // ... this many times ...
+    bool asleep = false;  // ... and the program then waits in the system (a read of its terminal, a child, a delay)
     std::string send{};   // bytes to type into the terminal
     int signal = 0;       // or a signal for the program alone
-    int delayMs = 0;      // wait this long after seeing the text before acting
 };
 
 struct Launch {

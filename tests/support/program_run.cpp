@@ -62,6 +62,21 @@ void OpenTerminal(const Launch& launch, int& master, int& terminal, termios& atS
     tcgetattr(terminal, &atStart);
 }
 
+// Whether the process waits in the system (state S in /proc: a read, a
+// child, a delay) rather than running.
+bool Asleep(pid_t pid) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr) return false;
+    char stat[512];
+    size_t n = std::fread(stat, 1, sizeof stat - 1, file);
+    std::fclose(file);
+    stat[n] = 0;
+    const char* nameEnd = std::strrchr(stat, ')');
+    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
+}
+
 }  // namespace
 
 Ending RunLaunch(const Launch& launch) {
@@ -94,8 +109,9 @@ Ending RunLaunch(const Launch& launch) {
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(launch.timeoutMs);
     size_t searchFrom = 0;
-    Clock::time_point seenAt{};
-    bool seen = false, ended = false;
+    int found = 0;       // how often the step's text has appeared
+    int asleepSeen = 0;  // polls in a row that found the program asleep
+    bool ended = false;
     int status = 0;
     for (;;) {
         pollfd fds[3];
@@ -118,15 +134,15 @@ Ending RunLaunch(const Launch& launch) {
             if (launch.terminal ? quiet : !open[0] && !open[1]) break;
         } else if (ending.steps.size() < launch.steps.size()) {
             const RunStep& step = launch.steps[ending.steps.size()];
-            if (!seen) {
-                size_t at = ending.out.find(step.when, searchFrom);
-                if (at != std::string::npos) {
-                    seen = true;
-                    seenAt = Clock::now();
-                    searchFrom = at + step.when.size();
-                }
+            for (size_t at; found < step.times && (at = ending.out.find(step.when, searchFrom)) != std::string::npos;) {
+                ++found;
+                searchFrom = at + step.when.size();
             }
-            if (seen && Clock::now() >= seenAt + std::chrono::milliseconds(step.delayMs)) {
+            const bool seen = found >= step.times;
+            // Asleep at two polls in a row: waiting, not passing through a
+            // short wait of the system.
+            asleepSeen = seen && step.asleep && Asleep(pid) ? asleepSeen + 1 : 0;
+            if (seen && (!step.asleep || asleepSeen >= 2)) {
                 StepTaken taken{ending.out.size(), {}};
                 if (launch.terminal) tcgetattr(terminal, &taken.settings);
                 ending.steps.push_back(taken);
@@ -134,7 +150,8 @@ Ending RunLaunch(const Launch& launch) {
                     if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
                 }
                 if (step.signal != 0) kill(pid, step.signal);
-                seen = false;
+                found = 0;
+                asleepSeen = 0;
             }
         }
 
