@@ -2,7 +2,7 @@
 # Fails when a source file includes a header of a higher layer. The layers,
 # lowest first, one library each (runtime/CMakeLists.txt links them the same
 # way, each to the one below):
-#   0 kvstrings    runtime: bounded strings, numbers, code page, error codes
+#   0 kvstrings    runtime: bounded strings, numbers, code page glyphs, error codes
 #   1 kvplatform   runtime/platform.h and runtime/platform/
 #   2 kverrorstop  runtime/error_stop
 #   3 kvfiles      runtime/line_file, line_ends, record_file, heap
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 layer_of() {  # path relative to the project root
   case $1 in
-    runtime/bounded_string.* | runtime/numbers.* | runtime/cp437.* | runtime/dos_errors.h) echo 0 ;;
+    runtime/bounded_string.* | runtime/numbers.* | runtime/code_page_glyphs.* | runtime/dos_errors.h) echo 0 ;;
     runtime/platform.h | runtime/platform/*) echo 1 ;;
     runtime/error_stop.*) echo 2 ;;
     runtime/line_file.* | runtime/line_ends.h | runtime/record_file.* | runtime/heap.*) echo 3 ;;
@@ -55,9 +55,9 @@ done < <(find runtime descfind atclock userlist -name '*.cpp' -o -name '*.h' | s
 #   1 errors (DosError too), handles, path_search, directory
 #   2 glyphs, invocation
 #   3 diagnostics
-#   4 names; console: the leaf that every way out restores or writes out
-#     (terminal modes, the swap, colours, held screen text, keys read ahead,
-#     RestorePlatform, HostExit)
+#   4 names, code_page (DOSCODEPAGE); console: the leaf that every way out
+#     restores or writes out (terminal modes, the swap, colours, held screen
+#     text, keys read ahead, RestorePlatform, HostExit)
 #   5 signals (over the console); search
 #   6 screen, keyboard, time, files, child, help, start (over the signals)
 platform_rank() {  # platform_<part> without its extension
@@ -66,7 +66,7 @@ platform_rank() {  # platform_<part> without its extension
     platform_errors | platform_handles | platform_path_search | platform_directory) echo 1 ;;
     platform_glyphs | platform_invocation) echo 2 ;;
     platform_diagnostics) echo 3 ;;
-    platform_names | platform_console) echo 4 ;;
+    platform_names | platform_code_page | platform_console) echo 4 ;;
     platform_signals | platform_search) echo 5 ;;
     platform_screen | platform_keyboard | platform_time | platform_files | platform_child | platform_help | platform_start) echo 6 ;;
     *) echo "" ;;

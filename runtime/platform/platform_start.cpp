@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform.h"
+#include "platform_code_page.h"
 #include "platform_console.h"
 #include "platform_handles.h"
 #include "platform_invocation.h"
@@ -32,6 +33,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
     tzset();
     // A cut tail would be a different command line: never used.
     if (!RecordArguments(argc, argv)) RefuseCommandLine(Lit("command line"), CommandTailMax);
+    ChooseCodePage();
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
     SaveStartTerminal();
     TakeOverSignals();

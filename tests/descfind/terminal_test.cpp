@@ -67,4 +67,26 @@ TEST(DescfindOnTerminal, BannerInColoursAndTerminalRestored) {
     EXPECT_EQ(dir.Read("FILES.BBS"), "\r\n - DescFind : all.lst\r\n\r\nFOO.ZIP      Foo\r\n");
 }
 
+// The banner as a DOS screen with code page 852 loaded showed it: that page
+// has letters where 437 has the box's corners (D5h, B8h, D4h, BEh); the
+// lines and sides (CDh, B3h) are the same. On a terminal and off one alike.
+TEST(DescfindOnTerminal, BannerInTheLoadedCodePage) {
+    std::string line;
+    for (int i = 0; i < 77; ++i) line += "\u2550";
+    const std::string top = "\u0147" + line + "\u015E";     // Ň═…═Ş
+    const std::string bottom = "\u010F" + line + "\u017C";  // ď═…═ż
+    for (bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal ? "terminal" : "pipe");
+        ScratchDir dir;
+        Ending run = RunLaunch(Launch{.program = DESCFIND_BIN, .workDir = dir.path, .env = {"DOSCODEPAGE=852"},
+                                      .terminal = terminal});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find(top), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\u2502     Filelist description searcher"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(bottom), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("\u2552"), std::string::npos) << "437's corner shown";
+        EXPECT_EQ(run.err, "");
+    }
+}
+
 }  // namespace
