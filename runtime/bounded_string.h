@@ -49,14 +49,22 @@ inline void Assign(BoundedString<N>& target, Text source) {
 template <int N>
 inline void Assign(BoundedString<N>& target, const char* literal) { Assign(target, Lit(literal)); }
 
+// The one bounded append: puts as much of the source after the first length
+// bytes of chars as capacity bytes hold, and returns the new length. Every
+// cut-at-capacity text the runtime builds goes through here, the strings'
+// Append and the platform's lines and paths alike.
+inline int AppendBytes(char* chars, int length, int capacity, Text source) {
+    int room = capacity - length;
+    int n = source.length < room ? source.length : room;
+    if (n <= 0) return length;
+    std::memmove(chars + length, source.data, static_cast<size_t>(n));
+    return length + n;
+}
+
 // Concatenation in place: appends as much of the source as the capacity holds.
 template <int N>
 inline void Append(BoundedString<N>& target, Text source) {
-    int room = N - target.length;
-    int n = source.length < room ? source.length : room;
-    if (n <= 0) return;
-    std::memmove(target.chars + target.length, source.data, static_cast<size_t>(n));
-    target.length = static_cast<uint8_t>(target.length + n);
+    target.length = static_cast<uint8_t>(AppendBytes(target.chars, target.length, N, source));
 }
 
 template <int N>

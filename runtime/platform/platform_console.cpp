@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "numbers.h"
 #include "platform_console.h"
 #include "platform_glyphs.h"
 #include "platform_handles.h"
@@ -81,13 +82,6 @@ bool coloursChanged = false;
 // PC colour order (blue, green, cyan, red, ...) to ANSI order (red, green, ...).
 constexpr uint8_t ansiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int PutNumber(char* out, int value) {
-    int n = 0;
-    if (value >= 10) out[n++] = static_cast<char>('0' + value / 10);
-    out[n++] = static_cast<char>('0' + value % 10);
-    return n;
-}
-
 }  // namespace
 
 void SetTextAttribute(uint8_t value) { attribute = value; }
@@ -103,9 +97,9 @@ void ShowAttribute() {
     if (attribute != 7) {
         int foreground = attribute & 0x0F;
         sgr[n++] = ';';
-        n += PutNumber(sgr + n, (foreground >= 8 ? 90 : 30) + ansiColour[foreground & 7]);
+        n += DecimalDigits((foreground >= 8 ? 90 : 30) + ansiColour[foreground & 7], sgr + n);
         sgr[n++] = ';';
-        n += PutNumber(sgr + n, 40 + ansiColour[(attribute >> 4) & 7]);
+        n += DecimalDigits(40 + ansiColour[(attribute >> 4) & 7], sgr + n);
         if (attribute & 0x80) {
             sgr[n++] = ';';
             sgr[n++] = '5';

@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
+#include "numbers.h"
 #include "platform_handles.h"
 
 namespace {
@@ -64,8 +64,9 @@ const char* HandleName(int fd) {
     static const char* const standardNames[] = {"standard input", "standard output", "standard error"};
     if (fd >= 0 && fd <= 2) return standardNames[fd];
     if (const NamedHandle* slot = NameSlot(fd)) return slot->path;
-    static char number[24];
-    std::snprintf(number, sizeof number, "handle %d", fd);
+    static char number[24] = "handle ";
+    constexpr int prefix = 7;
+    number[prefix + DecimalDigits(fd, number + prefix)] = '\0';
     return number;
 }
 

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
+#include "numbers.h"
 #include "platform.h"
 #include "platform_code_page.h"
 #include "platform_console.h"
@@ -18,13 +18,6 @@
 namespace {
 
 void AtProcessEnd() { RestorePlatform(); }
-
-// Appends text to line, cut at its capacity; returns the new length.
-int Put(char* line, int length, int capacity, const char* text, int count) {
-    if (count > capacity - length) count = capacity - length;
-    if (count > 0) std::memcpy(line + length, text, static_cast<size_t>(count));
-    return length + (count > 0 ? count : 0);
-}
 
 }  // namespace
 
@@ -44,18 +37,14 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
 void RefuseCommandLine(Text what, int limit) {
     static char line[512];
     constexpr int capacity = sizeof line;
-    const char* name = ProgramName();
-    char digits[12];
-    int digitCount = 0;
-    for (unsigned value = static_cast<unsigned>(limit); digitCount == 0 || value != 0; value /= 10) {
-        digits[sizeof digits - 1 - digitCount++] = static_cast<char>('0' + value % 10);
-    }
-    int n = Put(line, 0, capacity, name, static_cast<int>(std::strlen(name)));
-    n = Put(line, n, capacity, ": ", 2);
-    n = Put(line, n, capacity, what.data, what.length);
-    n = Put(line, n, capacity, " longer than ", 13);
-    n = Put(line, n, capacity, digits + sizeof digits - digitCount, digitCount);
-    n = Put(line, n, capacity - 1, " characters", 11);
+    char digits[11];
+    Text number{digits, DecimalDigits(limit, digits)};
+    int n = AppendBytes(line, 0, capacity, Lit(ProgramName()));
+    n = AppendBytes(line, n, capacity, Lit(": "));
+    n = AppendBytes(line, n, capacity, what);
+    n = AppendBytes(line, n, capacity, Lit(" longer than "));
+    n = AppendBytes(line, n, capacity, number);
+    n = AppendBytes(line, n, capacity - 1, Lit(" characters"));
     line[n++] = '\n';
     long written = 0;
     WriteAllBytes(STDERR_FILENO, line, n, written);

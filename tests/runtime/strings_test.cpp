@@ -2,6 +2,7 @@
 // and 32-bit limit faults.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "bounded_string.h"
@@ -14,6 +15,28 @@ TEST(BoundedStringTest, AssignmentCutsAtCapacity) {
     BoundedString<12> target;
     Assign(target, "abcdefghijklmnopqrst");
     EXPECT_EQ(S(target.View()), "abcdefghijkl");
+}
+
+// The one bounded append behind Append and the platform's lines and paths:
+// what fits is added, the rest cut, and no byte past the capacity touched.
+struct AppendCase { const char* start; int capacity; Text source; const char* expected; };
+const AppendCase appendCases[] = {
+    {"abc", 6, Text{"de", 2}, "abcde"},   {"abc", 6, Text{"defg", 4}, "abcdef"},
+    {"abcdef", 6, Text{"g", 1}, "abcdef"}, {"", 6, Text{nullptr, 0}, ""},
+    {"ab", 6, Text{"xyz", -1}, "ab"},     {"", 0, Text{"x", 1}, ""},
+};
+
+TEST(BoundedStringTest, AppendBytesCutsAtCapacity) {
+    for (const auto& c : appendCases) {
+        char chars[8];
+        std::memset(chars, '#', sizeof chars);
+        int length = static_cast<int>(std::strlen(c.start));
+        std::memcpy(chars, c.start, static_cast<size_t>(length));
+        int n = AppendBytes(chars, length, c.capacity, c.source);
+        EXPECT_EQ(std::string(chars, static_cast<size_t>(n)), c.expected) << c.start << " + " << c.capacity;
+        for (int i = c.capacity > n ? c.capacity : n; i < static_cast<int>(sizeof chars); ++i)
+            EXPECT_EQ(chars[i], '#') << c.start << ": byte " << i << " past the capacity";
+    }
 }
 
 TEST(BoundedStringTest, JoiningCutsAt255) {
