@@ -5,58 +5,17 @@
 // it to FILES.BBS in the current directory.
 #include "bounded_string.h"
 #include "config_fields.h"
+#include "console_text.h"
 #include "dos_errors.h"
 #include "heap.h"
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
 #include "name_table.h"
-#include "numbers.h"
 #include "platform.h"
 #include "program.h"
-#include "progress_text.h"
 
 namespace {
-
-// ---- the program's own texts -------------------------------------------------
-
-constexpr uint8_t PlainAttribute = 0x07;   // light grey on black
-constexpr uint8_t BannerAttribute = 0x70;  // black on light grey
-constexpr int BannerInnerWidth = 77;       // between the two box sides
-
-const char* const BannerText = "     Filelist description searcher 1.20  -  Kelvane BBS utilities";
-
-const char* const UsageLines[] = {
-    "This program will read all files specified in a directory and search the",
-    "for descriptions in the filelists specified in DESCFIND.CFG",
-    "\nSyntax: DESCFIND path+wildcard",
-    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.*",
-    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.GIF",
-};
-
-// What --help shows: Linux text for a Linux user.
-const char* const SynopsisText =
-    "Usage: descfind 'PATH/WILDCARD'\n"
-    "Appends the description of every file that matches the wildcard, taken from\n"
-    "the file lists named in descfind.cfg beside the program, to FILES.BBS in the\n"
-    "current directory. Quote the wildcard: descfind '/srv/files/*.*'\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
-
-// Standard error's words to a Linux user, besides the program's own texts.
-const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
-const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it: sed -i 's/\\r*$/\\r/' ";
-const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
-
-const char* const NoConfigMessage = "Unable to open config file";
-const char* const NoFilesMessage = "No files to find";
-const char* const NoFilesBbsMessage = "Unable to write to FILES.BBS";
-const char* const NoListMessage = "Unable to open input file";
-const char* const CreatingMessage = "\r\nCreating FILES.BBS";
-const char* const AppendingMessage = "\r\nAppending to FILES.BBS";
-const char* const LinesProcessedText = "\r\nLines processed: ";
-const char* const HeaderText = " - DescFind : ";
-const char* const KeyboardAbortMessage = "\r\n\nKeyboard abort";
 
 // ---- run state ---------------------------------------------------------------
 
@@ -70,52 +29,11 @@ LineFile ListFile;
 char ConfigBuffer[FileBufferSize];
 char FilesBbsBuffer[FileBufferSize];
 
-// ---- console -----------------------------------------------------------------
-
-// A console line with the automatic check.
-void WriteLine(const char* text) {
-    WriteText(StandardOutput, Lit(text));
-    xEndLine(StandardOutput);
-}
-
 // A message of the program's own for a failure, named on standard error too.
-[[noreturn]] void EndWithMessage(const char* text, uint16_t failure) {
-    WriteLine(text);
+[[noreturn]] void EndWithMessage(ConsoleLine message, uint16_t failure) {
+    ShowLine(message);
     ReportFailure(failure);
     EndProgram(0);
-}
-
-// The banner and usage lines run without the automatic check.
-void WriteUncheckedLine(Text text) {
-    WriteText(StandardOutput, text);
-    EndLine(StandardOutput);
-}
-
-WorkString BoxLine(char left, char fill, char right) {
-    WorkString line;
-    line.Clear();
-    AppendChar(line, left);
-    for (int i = 0; i < BannerInnerWidth; ++i) AppendChar(line, fill);
-    AppendChar(line, right);
-    return line;
-}
-
-void ShowBanner() {
-    SetTextAttribute(PlainAttribute);
-    ClearScreen();
-    SetTextAttribute(BannerAttribute);
-    WriteUncheckedLine(BoxLine('\xD5', '\xCD', '\xB8').View());
-    WorkString middle = BoxLine('\xB3', ' ', '\xB3');
-    MoveBytes(BannerText, middle.chars + 1, static_cast<uint16_t>(Lit(BannerText).length));
-    WriteUncheckedLine(middle.View());
-    WorkString bottom = BoxLine('\xD4', '\xCD', '\xBE');
-    AppendChar(bottom, '\n');  // one empty line below the box
-    WriteUncheckedLine(bottom.View());
-    SetTextAttribute(PlainAttribute);
-}
-
-void ShowUsage() {
-    for (const char* line : UsageLines) WriteUncheckedLine(Lit(line));
 }
 
 // ---- files -------------------------------------------------------------------
@@ -179,24 +97,31 @@ uint16_t OpenList(Text listPath, void* listBuffer) {
     return TakeIoError();
 }
 
-// ---- words to a Linux user on standard error ------------------------------------
+// ---- the directory scan ---------------------------------------------------------
 
-// A file from a Linux editor reads as one long line; said once per file read.
-void WarnOfLineFeedEnds(const LineFile& file) {
-    if (!LinesEndInLineFeedAlone(file)) return;
-    Text path = HostNameOf(file.handle);
-    ReportNote(path, Lit(LineFeedWarning), path);
+constexpr uint8_t OrdinaryFiles = AttrArchive;
+constexpr int ScanProgressEvery = 25;
+
+// Fills the name table from the directory search for the pattern: ordinary
+// files only, in the order the search returns them, at most NameTableSize,
+// the count shown before every 25th name. With the check.
+void ScanDirectory(Text pattern) {
+    ClearNames(Names);
+    ShowScanStart(pattern);
+    static SearchRec found;  // static: a search record is kept out of the stack
+    FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
+    while (DosError == 0 && Names.nameCount < NameTableSize) {
+        if (Names.nameCount % ScanProgressEvery == 0) ShowScanProgress(Names.nameCount);
+        AddName(Names, found.name.View());
+        FindNext(found);
+    }
 }
 
-// The shell expanded an unquoted wildcard into several names.
-void HintAtExpandedWildcard() {
-    if (ArgCount() < 2) return;
-    WorkString count;
-    NumberText(ArgCount(), 0, count);
-    WorkString hint = Joined(Lit("only the first of "), count.View());
-    Append(hint, Lit(ExpandedWildcardHint));
-    ReportNote(Lit(""), hint.View());
-}
+// ---- the list search ---------------------------------------------------------------
+
+// Each list's block in FILES.BBS begins with an empty line, this text and the
+// list's path, and another empty line.
+const char* const HeaderText = " - DescFind : ";
 
 void WriteHeaderBlock(Text listPath) {
     xEndLine(FilesBbs);
@@ -206,32 +131,22 @@ void WriteHeaderBlock(Text listPath) {
     xEndLine(FilesBbs);
 }
 
-void WriteListSummary(int32_t lineCount) {
-    WriteProgress(lineCount, Names.missingCount);
-    WriteText(StandardOutput, Lit(LinesProcessedText));
-    WriteNumber(StandardOutput, lineCount);
-    xEndLine(StandardOutput);
-}
-
-// ---- the configuration loop ----------------------------------------------------
-
 // The matcher's key test and progress text: the keyboard and the console.
-const MatchWatch ConsoleWatch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
+const MatchWatch ConsoleWatch{.keyWaiting = KeyPressed, .showProgress = ShowProgress};
 
 void SearchList(Text configLine, void* listBuffer) {
     Word listPath = ExtractWord(configLine, 1);
-    WriteText(StandardOutput, listPath.View());
-    xEndLine(StandardOutput);
+    ShowListPath(listPath.View());
     uint8_t nameColumn = ColumnOf(ExtractWord(configLine, 2).View());
     uint8_t descColumn = ColumnOf(ExtractWord(configLine, 3).View());
     if (uint16_t failure = OpenList(listPath.View(), listBuffer); failure != 0) {
-        WriteLine(NoListMessage);
+        ShowLine(ConsoleLine::NoList);
         ReportFailure(failure);
         return;
     }
     WriteHeaderBlock(listPath.View());
     int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
-    WriteListSummary(lineCount);
+    ShowListSummary(lineCount, Names.missingCount);
     WarnOfLineFeedEnds(ListFile);
     xCloseLineFile(ListFile);
 }
@@ -250,7 +165,7 @@ void SearchLists(void* listBuffer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
+    AnswerHelpOrVersion(argc, argv);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {
@@ -258,23 +173,23 @@ int main(int argc, char** argv) {
         EndProgram(0);
     }
     HintAtExpandedWildcard();
-    if (uint16_t failure = OpenConfigFile(); failure != 0) EndWithMessage(NoConfigMessage, failure);
+    if (uint16_t failure = OpenConfigFile(); failure != 0) EndWithMessage(ConsoleLine::NoConfig, failure);
 
-    ScanDirectory(Names, Arg(1).View());
-    if (Names.nameCount == 0) EndWithMessage(NoFilesMessage, DosError);
+    ScanDirectory(Arg(1).View());
+    if (Names.nameCount == 0) EndWithMessage(ConsoleLine::NoFiles, DosError);
     BuildNameIndex(Names);
 
     FilesBbsOpened filesBbs = OpenFilesBbs();
-    if (filesBbs.how == FilesBbsOpening::Refused) EndWithMessage(NoFilesBbsMessage, filesBbs.failure);
-    WriteLine(filesBbs.how == FilesBbsOpening::Creating ? CreatingMessage : AppendingMessage);
+    if (filesBbs.how == FilesBbsOpening::Refused) EndWithMessage(ConsoleLine::NoFilesBbs, filesBbs.failure);
+    ShowLine(filesBbs.how == FilesBbsOpening::Creating ? ConsoleLine::Creating : ConsoleLine::Appending);
 
     void* listBuffer = AllocBlock(ListBufferSize);
     SearchLists(listBuffer);
     ReleaseBlock(listBuffer, ListBufferSize);
 
     if (KeyPressed()) {
-        WriteLine(KeyboardAbortMessage);
-        ReportNote(Lit("standard input"), Lit(KeyboardAbortNote));
+        ShowLine(ConsoleLine::KeyboardAbort);
+        NoteKeyboardAbort();
     }
     xCloseLineFile(ConfigFile);
     xCloseLineFile(FilesBbs);

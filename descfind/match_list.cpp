@@ -1,6 +1,5 @@
 #include "match_list.h"
 
-#include "name_filter.h"
 #include "name_index.h"
 
 namespace {
@@ -34,15 +33,13 @@ ListCursor& StartCursor(LineFile& list, uint8_t nameColumn) {
     return Cursor;
 }
 
-// Skips the lines in the buffer that the index's filter turns away, up to
-// the line before the next key test: they are counted, nothing else.
+// Skips the lines in the buffer that the index's quick answer turns away,
+// up to the line before the next key test: they are counted, nothing else.
 void SkipQuietLines(ListCursor& c) {
     int beforeKeyTest = KeyTestEvery - 1 - c.lineCount % KeyTestEvery;
-    const NameFilter& filter = NameIndexFilter();
     uint8_t nameColumn = c.nameColumn;
-    c.lineCount += SkipLinesInPlace(*c.list, beforeKeyTest, WorkString::Capacity, [&filter, nameColumn](Text line) {
-        return !MayHaveCandidates(filter, line, nameColumn);
-    });
+    c.lineCount += SkipLinesInPlace(*c.list, beforeKeyTest, WorkString::Capacity,
+                                    [nameColumn](Text line) { return NoCandidates(line, nameColumn); });
 }
 
 // The held line, or the list's next: in place where it lies whole in the

@@ -4,7 +4,7 @@
 // asked. Each base sets two bits of one 64-bit word, chosen by the hash of
 // its folded key (name_keys.h), so a line needs one word to be turned away.
 // Folding lets a few more lines through, never turns away one that has
-// candidates. Text only: the list matcher asks it of lines in the buffer.
+// candidates. Text only: the name index asks it first (CandidateBucket).
 #pragma once
 
 #include <cstdint>

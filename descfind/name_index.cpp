@@ -26,7 +26,6 @@ Slot Slots[SlotCount];
 Bucket Buckets[NameTableSize + 1];
 uint16_t NextInBucket[NameTableSize + 1];
 int BucketCount;
-NameFilter Filter;
 
 // Keys are equal when their words are: each ends at its first ".", with
 // zero bytes behind.
@@ -57,7 +56,7 @@ void AddToIndex(const Name& name, int entry) {
     uint32_t slot = SlotOf(key, hash);
     NextInBucket[entry] = 0;
     if (Slots[slot].bucket == 0) {
-        AddToFilter(Filter, FoldedKey(key).words);
+        AddToFilter(IndexFilter, FoldedKey(key).words);
         Slots[slot] = Slot{static_cast<uint16_t>(++BucketCount), static_cast<uint16_t>(hash >> 16)};
         Buckets[BucketCount] = Bucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry)};
         return;
@@ -67,31 +66,23 @@ void AddToIndex(const Name& name, int entry) {
     bucket.last = static_cast<uint16_t>(entry);
 }
 
-// The bucket of a line that the filter let through, its key looked at
-// afresh. Kept out of line, so the filter's quick answer for most lines
-// needs few registers.
-[[gnu::noinline]] int BucketOfLine(Text line, uint8_t nameColumn) {
-    Key key = UpperKey(WordsAtColumn(line, nameColumn));
-    if (key.length == 0) return 0;
-    return Slots[SlotOf(key.words, KeyHash(key.words))].bucket;
-}
-
 }  // namespace
+
+NameFilter IndexFilter;
 
 void BuildNameIndex(const NameTable& table) {
     std::memset(Slots, 0, sizeof Slots);
-    std::memset(&Filter, 0, sizeof Filter);
+    std::memset(&IndexFilter, 0, sizeof IndexFilter);
     BucketCount = 0;
     for (int i = 1; i <= table.nameCount; ++i) {
         if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
     }
 }
 
-const NameFilter& NameIndexFilter() { return Filter; }
-
 int CandidateBucket(Text line, uint8_t nameColumn) {
-    if (!MayHaveCandidates(Filter, line, nameColumn)) return 0;
-    return BucketOfLine(line, nameColumn);
+    Key key = UpperKey(WordsAtColumn(line, nameColumn));
+    if (key.length == 0) return 0;
+    return Slots[SlotOf(key.words, KeyHash(key.words))].bucket;
 }
 
 int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,

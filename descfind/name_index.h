@@ -24,12 +24,22 @@
 // entries later needs no update, as empty entries fail the name rules.
 void BuildNameIndex(const NameTable& table);
 
-// The filter of the index BuildNameIndex made, for lines that may be
-// skipped without asking the index.
-const NameFilter& NameIndexFilter();
+// The index's own filter in front of its slots, read by NoCandidates
+// inline; nothing else uses it.
+extern NameFilter IndexFilter;
 
-// The bucket of the line's key at nameColumn (letters upper-cased on the
-// way), or 0 when no entry can match this line.
+// The index's quick answer: true when no entry can match the line (it has no
+// key at nameColumn, or the filter turns its key away); false leaves the
+// line to CandidateBucket. Inline, a few instructions and no call, so a run
+// over the lines of a buffer stays in registers.
+[[gnu::always_inline]] inline bool NoCandidates(Text line, uint8_t nameColumn) {
+    return !MayHaveCandidates(IndexFilter, line, nameColumn);
+}
+
+// The index's exact answer: the bucket of the line's key at nameColumn
+// (letters upper-cased on the way), or 0 when no entry can match this line.
+// Asks the slots alone, so a line that NoCandidates let through is not
+// filtered twice.
 int CandidateBucket(Text line, uint8_t nameColumn);
 
 // The bucket's entries that match the upper-cased line by the name rules,

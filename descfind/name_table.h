@@ -1,5 +1,6 @@
 // The names that need a description: every file matching the search pattern,
-// in the order the directory search returns them, at most 4000. A found name
+// in the order the directory search returns them (DESCFIND's scan step), at
+// most 4000. A found name
 // is emptied in place, so entry numbers stay fixed for the whole run and an
 // empty entry never matches again.
 #pragma once
@@ -32,8 +33,3 @@ void ClearNames(NameTable& table);
 // Stores the name as the next entry, which counts as missing. The caller
 // keeps nameCount below NameTableSize.
 void AddName(NameTable& table, Text name);
-
-// Fills the table from the directory search for the pattern (ordinary files
-// only), writing "Reading files " with the pattern as a console line and the
-// progress number (0, 25, 50, ...) before every 25th name. With the check.
-void ScanDirectory(NameTable& table, Text pattern);

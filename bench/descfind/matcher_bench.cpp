@@ -1,7 +1,7 @@
 // The cost per list line of finding the entries that match by the name
 // rules: the name index against the literal walk over the whole table, for
 // tables of 25 to 4000 names and lines that name no entry (the common
-// case); the run over lines in the buffer that the filter turns away; and
+// case); the run over lines in the buffer that the index turns away; and
 // the folded key in the form the build uses beside the portable form.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,6 @@
 #include "../../tests/descfind/literal_matches.h"
 #include "line_file.h"
 #include "match_list.h"
-#include "name_filter.h"
 #include "name_index.h"
 #include "name_keys.h"
 #include "name_table.h"
@@ -58,6 +57,7 @@ uint16_t Found[NameTableSize];
 // The program's way: the index first, the whole line upper-cased only for
 // a line with candidates.
 int IndexedCount(Text line) {
+    if (NoCandidates(line, 1)) return 0;
     int bucket = CandidateBucket(line, 1);
     return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Found);
 }
@@ -96,15 +96,14 @@ int FillListBuffer(std::mt19937& rng) {
     return size;
 }
 
-// The list's run over the lines the filter turns away, as the program meets
-// them: a full buffer skipped in runs of 99, the few lines the filter lets
-// through taken one at a time. Items are lines.
+// The list's run over the lines the index's quick answer turns away, as
+// the program meets them: a full buffer skipped in runs of 99, the few lines
+// it lets through taken one at a time. Items are lines.
 void LinesInBuffer(benchmark::State& state) {
     std::mt19937 rng(1);
     FillTable(4000, rng);
     int size = FillListBuffer(rng);
-    const NameFilter& filter = NameIndexFilter();
-    auto turnedAway = [&filter](Text line) { return !MayHaveCandidates(filter, line, 1); };
+    auto turnedAway = [](Text line) { return NoCandidates(line, 1); };
     static LineFile list;
     list.state = FileState::OpenForReading;
     list.buffer = ListBuffer;
@@ -116,7 +115,7 @@ void LinesInBuffer(benchmark::State& state) {
         while (list.position < size) {
             int skipped = SkipLinesInPlace(list, 99, 255, turnedAway);
             lines += skipped;
-            if (skipped == 0) {  // a line the filter lets through, or the last one
+            if (skipped == 0) {  // a line let through, or the last one
                 Text line;
                 if (!ReadLineInPlace(list, line, 255)) break;
                 ++lines;

@@ -7,7 +7,7 @@
 #include "line_file.h"
 #include "name_table.h"
 #include "platform.h"
-#include "progress_text.h"
+#include "console_text.h"
 #include "text_view.h"
 
 namespace {
@@ -43,7 +43,7 @@ MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lis
         SetBuffer(list, listBuffer, sizeof listBuffer);
         OpenForReading(list);
         EXPECT_EQ(TakeIoError(), 0);
-        const MatchWatch watch{.keyWaiting = KeyPressed, .showProgress = WriteProgress};
+        const MatchWatch watch{.keyWaiting = KeyPressed, .showProgress = ShowProgress};
         outcome.lineCounts.push_back(matcher(TestNames, list, filesBbs, nameColumn, descColumn, watch));
         outcome.missingAfter.push_back(TestNames.missingCount);
         CloseLineFile(list);

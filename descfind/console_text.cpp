@@ -1,0 +1,147 @@
+#include "console_text.h"
+
+#include "numbers.h"
+#include "platform.h"
+
+namespace {
+
+// ---- the texts ------------------------------------------------------------------
+
+constexpr uint8_t PlainAttribute = 0x07;   // light grey on black
+constexpr uint8_t BannerAttribute = 0x70;  // black on light grey
+constexpr int BannerInnerWidth = 77;       // between the two box sides
+
+const char* const BannerText = "     Filelist description searcher 1.20  -  Kelvane BBS utilities";
+
+const char* const UsageLines[] = {
+    "This program will read all files specified in a directory and search the",
+    "for descriptions in the filelists specified in DESCFIND.CFG",
+    "\nSyntax: DESCFIND path+wildcard",
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.*",
+    "        DESCFIND C:\\KELVANE\\DOWNLOAD\\*.GIF",
+};
+
+// The program's own console lines, in the order of ConsoleLine.
+const char* const ConsoleLines[] = {
+    "Unable to open config file",
+    "No files to find",
+    "Unable to write to FILES.BBS",
+    "Unable to open input file",
+    "\r\nCreating FILES.BBS",
+    "\r\nAppending to FILES.BBS",
+    "\r\n\nKeyboard abort",
+};
+
+const char* const ScanText = "Reading files ";
+const char* const LinesText = "\rLines: ";
+const char* const MissingText = ", missing ";
+const char* const ProgressWipe = "      ";
+const char* const LinesProcessedText = "\r\nLines processed: ";
+
+// What --help shows: Linux text for a Linux user.
+const char* const SynopsisText =
+    "Usage: descfind 'PATH/WILDCARD'\n"
+    "Appends the description of every file that matches the wildcard, taken from\n"
+    "the file lists named in descfind.cfg beside the program, to FILES.BBS in the\n"
+    "current directory. Quote the wildcard: descfind '/srv/files/*.*'\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+// Standard error's words to a Linux user, besides the program's own texts.
+const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
+const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it: sed -i 's/\\r*$/\\r/' ";
+const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
+
+// ---- writing them ----------------------------------------------------------------
+
+// The banner and usage lines run without the automatic check.
+void WriteUncheckedLine(Text text) {
+    WriteText(StandardOutput, text);
+    EndLine(StandardOutput);
+}
+
+WorkString BoxLine(char left, char fill, char right) {
+    WorkString line;
+    line.Clear();
+    AppendChar(line, left);
+    for (int i = 0; i < BannerInnerWidth; ++i) AppendChar(line, fill);
+    AppendChar(line, right);
+    return line;
+}
+
+}  // namespace
+
+void AnswerHelpOrVersion(int argc, char** argv) { AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText); }
+
+void ShowBanner() {
+    SetTextAttribute(PlainAttribute);
+    ClearScreen();
+    SetTextAttribute(BannerAttribute);
+    WriteUncheckedLine(BoxLine('\xD5', '\xCD', '\xB8').View());
+    WorkString middle = BoxLine('\xB3', ' ', '\xB3');
+    MoveBytes(BannerText, middle.chars + 1, static_cast<uint16_t>(Lit(BannerText).length));
+    WriteUncheckedLine(middle.View());
+    WorkString bottom = BoxLine('\xD4', '\xCD', '\xBE');
+    AppendChar(bottom, '\n');  // one empty line below the box
+    WriteUncheckedLine(bottom.View());
+    SetTextAttribute(PlainAttribute);
+}
+
+void ShowUsage() {
+    for (const char* line : UsageLines) WriteUncheckedLine(Lit(line));
+}
+
+void ShowLine(ConsoleLine line) {
+    WriteText(StandardOutput, Lit(ConsoleLines[static_cast<int>(line)]));
+    xEndLine(StandardOutput);
+}
+
+void ShowScanStart(Text pattern) {
+    WriteText(StandardOutput, Lit(ScanText));
+    WriteText(StandardOutput, pattern);
+    xEndLine(StandardOutput);
+}
+
+void ShowScanProgress(int count) {
+    WriteChar(StandardOutput, '\r');
+    WriteNumber(StandardOutput, count);
+    xEndStatement(StandardOutput);
+}
+
+void ShowListPath(Text listPath) {
+    WriteText(StandardOutput, listPath);
+    xEndLine(StandardOutput);
+}
+
+void ShowProgress(int32_t lineCount, uint16_t missingCount) {
+    WriteText(StandardOutput, Lit(LinesText));
+    WriteNumber(StandardOutput, lineCount);
+    WriteText(StandardOutput, Lit(MissingText));
+    WriteNumber(StandardOutput, missingCount);
+    WriteText(StandardOutput, Lit(ProgressWipe));
+    xEndStatement(StandardOutput);
+}
+
+void ShowListSummary(int32_t lineCount, uint16_t missingCount) {
+    ShowProgress(lineCount, missingCount);
+    WriteText(StandardOutput, Lit(LinesProcessedText));
+    WriteNumber(StandardOutput, lineCount);
+    xEndLine(StandardOutput);
+}
+
+void HintAtExpandedWildcard() {
+    if (ArgCount() < 2) return;
+    WorkString count;
+    NumberText(ArgCount(), 0, count);
+    WorkString hint = Joined(Lit("only the first of "), count.View());
+    Append(hint, Lit(ExpandedWildcardHint));
+    ReportNote(Lit(""), hint.View());
+}
+
+void WarnOfLineFeedEnds(const LineFile& file) {
+    if (!LinesEndInLineFeedAlone(file)) return;
+    Text path = HostNameOf(file.handle);
+    ReportNote(path, Lit(LineFeedWarning), path);
+}
+
+void NoteKeyboardAbort() { ReportNote(Lit("standard input"), Lit(KeyboardAbortNote)); }

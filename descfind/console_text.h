@@ -1,0 +1,45 @@
+// Everything DESCFIND shows on the console, in one place: the banner and the
+// usage lines, its own messages, the directory scan's and the list search's
+// progress, and the words to a Linux user on standard error (--help, hints,
+// warnings, notes). The steps of the program decide when; the texts are here.
+// Standard output's lines run with the automatic check, except the banner and
+// the usage lines.
+#pragma once
+
+#include <cstdint>
+
+#include "bounded_string.h"
+#include "line_file.h"
+
+// --help and --version, answered with DESCFIND's texts before the program
+// starts; the program then ends. Nothing for any other arguments.
+void AnswerHelpOrVersion(int argc, char** argv);
+
+// The boxed banner in its colours on a cleared screen, one empty line below.
+void ShowBanner();
+// The usage lines, for a run without an argument.
+void ShowUsage();
+
+// The program's own console lines.
+enum class ConsoleLine : uint8_t { NoConfig, NoFiles, NoFilesBbs, NoList, Creating, Appending, KeyboardAbort };
+void ShowLine(ConsoleLine line);
+
+// The directory scan: "Reading files " and the pattern as a line, then the
+// number of names so far (0, 25, 50, ...) after a CR, no line end.
+void ShowScanStart(Text pattern);
+void ShowScanProgress(int count);
+
+// The list search: the list's path as a line; the progress text every
+// hundredth line (CR, "Lines: ", the count, ", missing ", the names still
+// missing and six blanks that wipe out a longer earlier text; no line end);
+// at the list's end the progress text once more and "Lines processed: ".
+void ShowListPath(Text listPath);
+void ShowProgress(int32_t lineCount, uint16_t missingCount);
+void ShowListSummary(int32_t lineCount, uint16_t missingCount);
+
+// Standard error: the shell expanded an unquoted wildcard into several
+// names (nothing for one argument); a file read had lines that end in LF
+// alone (nothing otherwise); a key or waiting input ended the run early.
+void HintAtExpandedWildcard();
+void WarnOfLineFeedEnds(const LineFile& file);
+void NoteKeyboardAbort();
