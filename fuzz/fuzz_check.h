@@ -7,23 +7,11 @@
 #include <string>
 #include <string_view>
 
-inline std::string Printable(std::string_view bytes) {
-    std::string out;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127 && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
+#include "../tests/support/escaped.h"
 
 [[noreturn]] inline void Mismatch(const char* what, std::string_view got, std::string_view want) {
-    std::fprintf(stderr, "MISMATCH in %s\n  got:  \"%s\"\n  want: \"%s\"\n", what, Printable(got).c_str(),
-                 Printable(want).c_str());
+    std::fprintf(stderr, "MISMATCH in %s\n  got:  \"%s\"\n  want: \"%s\"\n", what, Escaped(got).c_str(),
+                 Escaped(want).c_str());
     std::abort();
 }
 

@@ -201,19 +201,3 @@ bool HasSanitizerReport(const std::string& text) {
     return text.find("AddressSanitizer") != std::string::npos || text.find("LeakSanitizer") != std::string::npos ||
            text.find("runtime error:") != std::string::npos || text.find("UndefinedBehaviorSanitizer") != std::string::npos;
 }
-
-std::string Escaped(const std::string& bytes, size_t limit) {
-    std::string s;
-    for (unsigned char c : bytes.substr(0, limit)) {
-        if (c == '\r') s += "\\r";
-        else if (c == '\n') s += "\\n\n";
-        else if (c == '\\') s += "\\\\";
-        else if (c < 32 || c >= 127) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            s += hex;
-        } else s += static_cast<char>(c);
-    }
-    if (bytes.size() > limit) s += "...";
-    return s;
-}

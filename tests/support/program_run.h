@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "escaped.h"
 #include "launch.h"
 
 // What a step saw when it acted.
@@ -45,9 +46,6 @@ std::string AsanOptionsForPreload();
 // A sanitizer's complaint in the text, if any (AddressSanitizer,
 // LeakSanitizer, UndefinedBehaviorSanitizer).
 bool HasSanitizerReport(const std::string& text);
-
-// Bytes as C-escaped text for failure messages, at most `limit` of them.
-std::string Escaped(const std::string& bytes, size_t limit = std::string::npos);
 
 // Enough of a long output for a failure message.
 constexpr size_t MessageBytes = 600;
