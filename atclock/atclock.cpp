@@ -20,6 +20,10 @@ const char* const SynopsisText =
     "  --help     show this text\n"
     "  --version  show the version\n";
 
+// Standard error's words to a Linux user, besides the program's own texts.
+const char* const TimeReadByPositionNote = "not a time written HH:MM; read by position, it waits for ";
+const char* const TimeNeverShownNote = "not a time from 00:00 to 23:59; the clock never shows it, so it waits until Escape";
+
 constexpr char Escape = 27;
 constexpr uint16_t CycleDelayMs = 250;
 
@@ -85,6 +89,20 @@ bool TargetReached() {
     return Now.hour == Target.hour && Now.minute == Target.minute;
 }
 
+// A time not written HH:MM is still read by position; standard error says
+// what the wait is then for, or that the clock never shows it.
+void WarnOfTimeForm(Text argument) {
+    if (IsWrittenAsClockTime(argument)) return;
+    if (!IsOnTheClock(Target)) {
+        ReportNote(argument, Lit(TimeNeverShownNote));
+        return;
+    }
+    WorkString words = Joined(Lit(TimeReadByPositionNote), ZeroPad(Target.hour, 2).View());
+    AppendChar(words, ':');
+    Append(words, ZeroPad(Target.minute, 2).View());
+    ReportNote(argument, words.View());
+}
+
 void WaitForTargetOrEscape() {
     do {
         Now = GetTimeOfDay();
@@ -110,6 +128,7 @@ int main(int argc, char** argv) {
     Target = TargetTimeOf(CommandText.View());
     BuildCommandText();
     if (uint8_t cannotStart = CheckCommandInterpreter(); cannotStart != 0) EndProgram(cannotStart);
+    WarnOfTimeForm(Arg(1).View());
     WriteTextBeforeWait();
     WaitForTargetOrEscape();
     if (LastKey == Escape) EndProgram(0);

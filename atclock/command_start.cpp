@@ -7,6 +7,33 @@ namespace {
 
 const Text RunSwitch = Lit(" /C ");
 
+// The host's shells take no "/C": a command run through one never runs.
+const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
+                                  "csh", "tcsh", "fish", "yash", "posh", "rbash"};
+
+bool SameIgnoringCase(Text a, const char* b) {
+    int i = 0;
+    for (; i < a.length && b[i] != '\0'; ++i)
+        if (UpperChar(a.data[i]) != UpperChar(b[i])) return false;
+    return i == a.length && b[i] == '\0';
+}
+
+// The last component of a DOS or host path.
+Text LastComponent(Text path) {
+    int start = path.length;
+    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\' && path.data[start - 1] != ':') --start;
+    return Text{path.data + start, path.length - start};
+}
+
+void WarnOfUnixShell(Text interpreter) {
+    Text name = LastComponent(interpreter);
+    for (const char* shell : UnixShells) {
+        if (!SameIgnoringCase(name, shell)) continue;
+        ReportNote(interpreter, Lit("a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand"));
+        return;
+    }
+}
+
 // The cursor stands behind the last clock text, so the message begins on a
 // fresh line. Standard error names the failure in the host's words.
 uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
@@ -32,12 +59,16 @@ uint8_t StartCommand(Text commandText) {
     RunChild(interpreter.View(), tail.View());
     uint16_t startError = DosError;
     SwapVectors();
-    if (startError == 0) return 0;
+    if (startError == 0) {
+        ReportChildEnd();  // ATCLOCK's own exit code stays 0
+        return 0;
+    }
     return ReportFailedStart(interpreter.View(), startError);
 }
 
 uint8_t CheckCommandInterpreter() {
     WorkString interpreter = GetEnv(Lit("COMSPEC"));
+    WarnOfUnixShell(interpreter.View());
     FindChild(interpreter.View());
     if (DosError == 0) return 0;
     return ReportFailedStart(interpreter.View(), DosError);

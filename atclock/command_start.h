@@ -8,12 +8,14 @@
 
 // Runs the command interpreter and waits for it, with the break and console
 // handling swapped to the host's own around the run. Its exit code is not
-// read. Returns the exit code for ATCLOCK: 0 once the interpreter has run;
+// passed on: an exit code other than 0 or a signal that ended it is named on
+// standard error. Returns the exit code for ATCLOCK: 0 once it has run;
 // when it could not be started, a line on the console says so and the DOS
 // error code (2 for a program that does not exist) is returned.
 uint8_t StartCommand(Text commandText);
 
-// Before the wait: finds the interpreter as StartCommand will. When it could
+// Before the wait: names on standard error a COMSPEC that is a Unix shell,
+// which takes no "/C"; finds the interpreter as StartCommand will. When it could
 // not be started (COMSPEC unset, no such file or directory, no executable
 // file), says so as StartCommand would and returns that exit code, so a
 // night's wait never ends in a failed start; 0 otherwise.

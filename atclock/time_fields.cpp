@@ -32,3 +32,23 @@ TargetTime TargetTimeOf(Text timeArgument) {
     target.minute = ParseNumber(SubRange(timeArgument, 4, 2).View());
     return target;
 }
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int TwoDigits(Text s, int at) { return (s.data[at] - '0') * 10 + (s.data[at + 1] - '0'); }
+
+}  // namespace
+
+bool IsWrittenAsClockTime(Text t) {
+    if (t.length != 5 || t.data[2] != ':') return false;
+    constexpr int DigitPlaces[] = {0, 1, 3, 4};
+    for (int at : DigitPlaces)
+        if (!IsDigit(t.data[at])) return false;
+    return TwoDigits(t, 0) <= 23 && TwoDigits(t, 3) <= 59;
+}
+
+bool IsOnTheClock(TargetTime target) {
+    return target.hour >= 0 && target.hour <= 23 && target.minute >= 0 && target.minute <= 59;
+}

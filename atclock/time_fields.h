@@ -24,3 +24,9 @@ struct TargetTime {
 // The target from the time argument by position: characters 1-2 are the
 // hour, 4-5 the minute; character 3 is not examined.
 TargetTime TargetTimeOf(Text timeArgument);
+
+// Whether the time argument is written HH:MM, hours 00-23, minutes 00-59.
+bool IsWrittenAsClockTime(Text timeArgument);
+
+// Whether the clock ever shows the target: hour 0-23 and minute 0-59.
+bool IsOnTheClock(TargetTime target);

@@ -49,7 +49,9 @@ const char* const SynopsisText =
 
 // Standard error's words to a Linux user, besides the program's own texts.
 const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
-const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it: sed -i 's/\\r*$/\\r/' ";
+const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it to CR LF";
+const char* const LineFeedConversion = "sed -i 's/\\r*$/\\r/'";
+const char* const NoConfigNote = "No such file or directory in any of these places";
 const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
 
 // ---- writing them ----------------------------------------------------------------
@@ -140,8 +142,9 @@ void HintAtExpandedWildcard() {
 
 void WarnOfLineFeedEnds(const LineFile& file) {
     if (!LinesEndInLineFeedAlone(file)) return;
-    Text path = HostNameOf(file.handle);
-    ReportNote(path, Lit(LineFeedWarning), path);
+    ReportCommandNote(HostNameOf(file.handle), Lit(LineFeedWarning), Lit(LineFeedConversion));
 }
+
+void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
 void NoteKeyboardAbort() { ReportNote(Lit("standard input"), Lit(KeyboardAbortNote)); }

@@ -43,3 +43,6 @@ void ShowListSummary(int32_t lineCount, uint16_t missingCount);
 void HintAtExpandedWildcard();
 void WarnOfLineFeedEnds(const LineFile& file);
 void NoteKeyboardAbort();
+// The configuration file was in none of the places looked in (listed, the
+// failure's code beside the program): noted for the line of its failure.
+void NoteConfigNotFound(Text placesTried, uint16_t failure);

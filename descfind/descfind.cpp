@@ -1,6 +1,7 @@
 // DESCFIND: builds a file-description list for a directory. Every file that
 // matches the path with a wildcard is looked up in the file lists named in
-// the configuration file beside the program, in the order of that file; each
+// the configuration file (beside the program, else in the setup places of a
+// Linux install), in the order of that file; each
 // name found is appended with the description of the first list that holds
 // it to FILES.BBS in the current directory.
 #include "bounded_string.h"
@@ -54,11 +55,43 @@ WorkString ConfigFileName() {
 
 // Opened without the automatic check: the program answers a failure itself.
 // Returns the failure's code, 0 when the file is open.
-uint16_t OpenConfigFile() {
-    BindName(ConfigFile, ConfigFileName().View());
+uint16_t OpenConfigFileAt(Text path) {
+    BindName(ConfigFile, path);
     SetBuffer(ConfigFile, ConfigBuffer, FileBufferSize);
     OpenForReading(ConfigFile);
     return TakeIoError();
+}
+
+bool IsMissing(uint16_t failure) { return failure == ErrorFileNotFound || failure == ErrorPathNotFound; }
+
+// The name without its directory.
+Text LastComponent(Text path) {
+    int start = path.length;
+    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\') --start;
+    return Text{path.data + start, path.length - start};
+}
+
+// Beside the program first (its own rule); when it is not there, the same
+// name in the places a Linux install keeps its setup. A file that is there
+// but cannot be read is not passed over. When none is found, the line on
+// standard error names every place looked in. Returns the code of the
+// failure beside the program, 0 when a file is open.
+uint16_t OpenConfigFile() {
+    WorkString beside = ConfigFileName();
+    uint16_t failure = OpenConfigFileAt(beside.View());
+    if (!IsMissing(failure)) return failure;
+    static WorkString places[SetupPlacesMax];
+    static WorkString triedPlaces;
+    Assign(triedPlaces, beside.View());
+    int count = SetupPlaces(LastComponent(beside.View()), places);
+    for (int n = 0; n < count; ++n) {
+        uint16_t elsewhere = OpenConfigFileAt(places[n].View());
+        if (!IsMissing(elsewhere)) return elsewhere;
+        Append(triedPlaces, Lit(", "));
+        Append(triedPlaces, places[n].View());
+    }
+    NoteConfigNotFound(triedPlaces.View(), failure);
+    return failure;
 }
 
 enum class FilesBbsOpening { Appending, Creating, Refused };

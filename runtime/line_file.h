@@ -61,6 +61,8 @@ void OpenStandardFiles();
 // Sends standard output through the screen driver from now on.
 void BindStandardOutputToScreen();
 
+// Keeps the name's first 79 characters (ending early at a NUL); a longer
+// name is named on standard error as cut.
 void BindName(LineFile& file, Text name);
 void SetBuffer(LineFile& file, void* area, uint16_t size);
 void OpenForReading(LineFile& file);

@@ -85,9 +85,18 @@ WorkString Arg(int n);
 [[noreturn]] void RefuseCommandLine(Text what, int limit);
 
 // The first NAME=value string of the environment (name upper-cased, cut to
-// 31 characters); empty when there is none.
+// 31 characters); empty when there is none. COMSPEC unset or empty answers
+// the kvcommand in the directory of the running program file (symbolic links
+// resolved), else the first kvcommand on PATH; empty when there is neither.
 constexpr int EnvNameMax = 31;
 WorkString GetEnv(Text name);
+
+// Where a Linux install keeps a program's setup file, after the DOS place
+// beside the program: <dir>/kelvane-utils/<fileName> for $XDG_CONFIG_HOME
+// (when unset or relative, ~/.config from HOME; neither set: no such place),
+// then for /etc. Fills places in that order; returns how many.
+constexpr int SetupPlacesMax = 2;
+int SetupPlaces(Text fileName, WorkString (&places)[SetupPlacesMax]);
 
 // ---- file handles ----------------------------------------------------------
 
@@ -211,8 +220,14 @@ constexpr int ChildTailMax = 126;
 // waits for it. A path without a directory part names a program in the
 // working directory, or when there is none there, the first on PATH.
 // Sets DosError: 0, 2 no such program, 3 no such directory, 5 not allowed,
-// 11 not a program, 8 no process. The child's own exit code is not kept.
+// 11 not a program, 8 no process. The child's own exit code is not
+// DosError's business: how the child ended is kept for ReportChildEnd.
 void RunChild(Text path, Text commandTail);
+// Names on standard error how the last child RunChild started ended, when it
+// ended with an exit code other than 0 or by a signal:
+// "<program>: <path>: the command ended with exit code N", or "... was
+// killed by signal N (<the host's name for it>)". Nothing otherwise.
+void ReportChildEnd();
 // Finds the program at path as RunChild will, without starting it, and sets
 // DosError as RunChild would for a program that is missing, on a missing
 // path, or no executable file (2, 3, 5); 0 otherwise. Whether the file
@@ -226,7 +241,9 @@ void FindChild(Text path);
 // gets one line too: "<program>: <object>: <reason> (error N)". The object
 // is the host path that was tried (or "standard input", "standard output"),
 // the reason the host's words for the error. A service that fails notes
-// both; ReportFailure writes the line for the code the program met.
+// both; ReportFailure writes the line for the code the program met. A
+// broken pipe on standard output (its reader gone) gets no line. Every line
+// is one line: control bytes in a name are shown escaped ("\033").
 void ReportFailure(uint16_t code);
 // Notes a failure found above the host (a file that ends in half a record):
 // its object and words, for the ReportFailure of the same code.
@@ -241,6 +258,17 @@ void ReportNote(Text object, Text words, Text after = Text{"", 0});
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 Text HostNameOf(int32_t handle);
+// A path longer than its DOS limit is cut before it is used (DosPathMax, a
+// file's bound name): "<program>: <path>: longer than <limit> characters,
+// cut to <cut path>", the whole path named, besides any line for a failure
+// the cut path meets.
+void ReportCutPath(Text path, int limit);
+// A note that suggests a shell command for a file, safe to paste:
+// "<program>: <path>: <words>: <command> '<path>'", the path one quoted
+// shell word ("./" before a relative path that begins with "-"). A path
+// holding control bytes is shown escaped, which is not its name: the line
+// then says so instead of suggesting the command.
+void ReportCommandNote(Text path, Text words, Text command);
 
 // "--help" or "--version" as the only argument: the synopsis, or
 // "<name> (Kelvane utilities) <version>", on standard output as Linux text,

@@ -40,7 +40,8 @@ struct RecordFile {
 extern uint8_t FileMode;
 
 // State closed, handle and record size 0, the name's first 79 characters
-// (ending early at a NUL). No host call; cannot fail.
+// (ending early at a NUL); a longer name is named on standard error as cut.
+// Cannot fail.
 void BindName(RecordFile& file, Text name);
 // Opens the named existing file with FileMode as access code (an open file
 // is closed first). Never creates or shortens a file. Position 0.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include "dos_errors.h"
@@ -21,6 +22,11 @@
 namespace {
 
 struct sigaction programBreak, programQuit;
+
+// The last child RunChild started: its host path and how it ended (a wait
+// status), for ReportChildEnd.
+char childPath[HostPathMax];
+int childStatus = 0;
 
 void Ignore(int sig, struct sigaction* saved) {
     struct sigaction ignore {};
@@ -72,8 +78,9 @@ constexpr int ExecFailedExit = 127;
     _exit(ExecFailedExit);
 }
 
-// Waits for the child's end. An end signal for the program does not wait for
-// it: the child gets the same signal and the program ends at once.
+// Waits for the child's end and keeps how it ended. An end signal for the
+// program does not wait for it: the child gets the same signal and the
+// program ends at once.
 void WaitForChild(pid_t child) {
     int status;
     while (true) {
@@ -82,7 +89,11 @@ void WaitForChild(pid_t child) {
             kill(child, end);
             TakePendingSignals();
         }
-        if (waitpid(child, &status, 0) >= 0 || errno != EINTR) return;
+        if (waitpid(child, &status, 0) >= 0) {
+            childStatus = status;
+            return;
+        }
+        if (errno != EINTR) return;
     }
 }
 
@@ -95,6 +106,7 @@ bool HasDirectoryPart(Text path) {
 // The host path of the program RunChild starts: 0 or the DOS code, noted.
 uint16_t ResolveChild(Text path, char* hostPath) {
     Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
+    ReportCutPath(path, DosPathMax);
     uint16_t code = TranslateName(cut, true, hostPath);
     if (code != 0) return code;
     // A name without a directory part that is not in the working directory:
@@ -147,9 +159,10 @@ void FindChild(Text path) {
 void RunChild(Text path, Text commandTail) {
     FlushScreen();
     // Static: fixed storage outside the stack, as everywhere in the platform.
-    static char hostPath[HostPathMax];
+    char* hostPath = childPath;
     static char tail[ChildTailMax + 1];       // the cut tail and its NUL
     static char* argv[ChildArgumentSlots];
+    childStatus = 0;
     DosError = ResolveChild(path, hostPath);
     if (DosError != 0) return;
     SplitTail(commandTail, tail, argv, hostPath);
@@ -177,4 +190,18 @@ void RunChild(Text path, Text commandTail) {
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
     if (DosError != 0) NoteHostFailure(hostPath, failure, DosError);
     WaitForChild(child);
+}
+
+void ReportChildEnd() {
+    char words[96];
+    if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) != 0) {
+        std::snprintf(words, sizeof words, "the command ended with exit code %d", WEXITSTATUS(childStatus));
+    } else if (WIFSIGNALED(childStatus)) {
+        int sig = WTERMSIG(childStatus);
+        const char* name = strsignal(sig);
+        std::snprintf(words, sizeof words, "the command was killed by signal %d (%s)", sig, name ? name : "unknown");
+    } else {
+        return;
+    }
+    WriteDiagnostic(childPath, words);
 }

@@ -2,8 +2,10 @@
 // "<program>: <object>: <reason> (error N)". A failing service notes its
 // object and the host error at once; the line is written when the program
 // reports the failure, for the code the program met. One note, the latest.
+// Every line on standard error is written here, names shown escaped.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "platform_handles.h"
 #include "platform_host_path.h"
 #include "platform_invocation.h"
+#include "platform_shown_names.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ constexpr int WordsMax = 160;
 
 struct FailureNote {
     uint16_t code;         // the DOS code the failure was answered with; 0: none
+    bool quiet;            // a failure a Linux user is not told of
     int hostError;         // errno, or 0 when the failure is the runtime's own
     char words[WordsMax];  // own words in place of the host's, or empty
     char object[HostPathMax];
@@ -57,12 +61,18 @@ void Copy(char* to, int capacity, const char* data, int length) {
 void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words) {
     if (noteHeld) return;
     note.code = code;
+    note.quiet = false;
     note.hostError = hostError;
     Copy(note.words, WordsMax, words != nullptr ? words : "", words != nullptr ? static_cast<int>(std::strlen(words)) : 0);
     Copy(note.object, HostPathMax, object, static_cast<int>(std::strlen(object)));
 }
 
-void NoteHandleFailure(int fd, int hostError, uint16_t code) { NoteHostFailure(HandleName(fd), hostError, code); }
+// A reader of standard output that is gone (`| head`) is no failure to a
+// Linux user: the program ends with its code, and says nothing.
+void NoteHandleFailure(int fd, int hostError, uint16_t code) {
+    NoteHostFailure(HandleName(fd), hostError, code);
+    if (!noteHeld && fd == STDOUT_FILENO && hostError == EPIPE) note.quiet = true;
+}
 
 void NoteFailure(Text object, Text words, uint16_t code) {
     if (noteHeld) return;
@@ -75,15 +85,30 @@ void NoteFailure(Text object, Text words, uint16_t code) {
 
 void HoldFailureNote() { noteHeld = true; }
 
+namespace {
+
+// Room for a line of two host paths and the words, every byte escaped.
+constexpr int LineMax = 4 * (2 * HostPathMax + 3 * WordsMax) + 1;
+
+// Appends text to line as standard error shows it; returns the new length.
+int PutShown(char* line, int length, const char* text) {
+    return length + EscapeControls(text, static_cast<int>(std::strlen(text)), line + length, LineMax - 1 - length);
+}
+
+}  // namespace
+
+// The one writer of every line on standard error: whatever a name holds,
+// the line stays one line and sends no control byte to the terminal.
 void WriteDiagnostic(const char* object, const char* words) {
-    static char line[2 * HostPathMax + 3 * WordsMax];
-    int n = object[0] != '\0' ? std::snprintf(line, sizeof line, "%s: %s: %s\n", ProgramName(), object, words)
-                              : std::snprintf(line, sizeof line, "%s: %s\n", ProgramName(), words);
-    if (n < 0) return;
-    if (n >= static_cast<int>(sizeof line)) {
-        n = static_cast<int>(sizeof line) - 1;
-        line[n - 1] = '\n';
+    static char line[LineMax];
+    int n = PutShown(line, 0, ProgramName());
+    n = PutShown(line, n, ": ");
+    if (object[0] != '\0') {
+        n = PutShown(line, n, object);
+        n = PutShown(line, n, ": ");
     }
+    n = PutShown(line, n, words);
+    line[n++] = '\n';
     long written = 0;
     WriteAllBytes(STDERR_FILENO, line, n, written);
 }
@@ -91,6 +116,7 @@ void WriteDiagnostic(const char* object, const char* words) {
 void ReportFailure(uint16_t code) {
     // A note of another code is not about this failure: the runtime's words.
     bool noted = note.code == code;
+    if (noted && note.quiet) return;
     const char* object = noted ? note.object : "runtime";
     const char* words = noted && note.words[0] != '\0' ? note.words
                         : noted && note.hostError != 0 ? std::strerror(note.hostError)
@@ -113,4 +139,30 @@ void ReportNote(Text object, Text words, Text after) {
 Text HostNameOf(int32_t handle) {
     const char* name = HandleName(handle);
     return Text{name, static_cast<int>(std::strlen(name))};
+}
+
+void ReportCutPath(Text path, int limit) {
+    if (path.length <= limit) return;
+    static char whole[HostPathMax];
+    static char words[WordsMax + HostPathMax];
+    Copy(whole, HostPathMax, path.data, path.length);
+    std::snprintf(words, sizeof words, "longer than %d characters, cut to %.*s", limit, limit, path.data);
+    WriteDiagnostic(whole, words);
+}
+
+void ReportCommandNote(Text path, Text words, Text command) {
+    static char name[HostPathMax];
+    static char quoted[4 * HostPathMax + 4];
+    static char own[2 * WordsMax + 4 * HostPathMax + 8];
+    Copy(name, HostPathMax, path.data, path.length);
+    int length = static_cast<int>(std::strlen(name));
+    int n = QuoteShellWord(name, length, quoted, static_cast<int>(sizeof quoted) - 1);
+    if (HoldsControls(name, length) || n < 0) {
+        std::snprintf(own, sizeof own, "%.*s (no command shown: the name holds control characters, shown escaped here)",
+                      words.length, words.data);
+    } else {
+        std::snprintf(own, sizeof own, "%.*s: %.*s %.*s", words.length, words.data, command.length, command.data, n,
+                      quoted);
+    }
+    WriteDiagnostic(name, own);
 }

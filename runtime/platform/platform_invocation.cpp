@@ -85,6 +85,15 @@ void RecordTail(int argc, char** argv) {
 
 bool Separates(char c) { return static_cast<uint8_t>(c) <= 32; }
 
+bool IsComspec(const char* key, int length) { return length == 7 && std::memcmp(key, "COMSPEC", 7) == 0; }
+
+// COMSPEC unset or empty: the kvcommand shipped with the programs, when
+// there is one whose path the value holds whole.
+void ShippedInterpreter(WorkString& value) {
+    static char path[HostPathMax];
+    if (FindShippedProgram("kvcommand", path) && std::strlen(path) <= WorkString::Capacity) Assign(value, Lit(path));
+}
+
 }  // namespace
 
 void RecordProgramName(int argc, char** argv) {
@@ -145,8 +154,9 @@ WorkString GetEnv(Text name) {
         while (i <= length && text[i] == key[i]) ++i;
         if (i > length) {
             Assign(value, Lit(text + length + 1));
-            return value;
+            break;
         }
     }
+    if (value.length == 0 && IsComspec(key, length)) ShippedInterpreter(value);
     return value;
 }

@@ -1,5 +1,6 @@
 // A command name looked up on PATH, as a shell finds it: argument 0 of a
-// program started by name, and a COMSPEC without a directory part.
+// program started by name, and a COMSPEC without a directory part; and the
+// command interpreter a packaged install puts beside the programs.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,4 +28,18 @@ bool FindOnPath(const char* name, char* out) {
         if (end == nullptr) return false;
         dir = end;
     }
+}
+
+bool FindShippedProgram(const char* name, char* out) {
+    // The running program file itself, wherever a link to it was started from.
+    ssize_t length = readlink("/proc/self/exe", out, HostPathMax - 1);
+    if (length > 0) {
+        out[length] = '\0';
+        char* slash = std::strrchr(out, '/');
+        if (slash != nullptr && (slash - out) + 1 + std::strlen(name) < static_cast<size_t>(HostPathMax)) {
+            std::strcpy(slash + 1, name);
+            if (IsProgramFile(out)) return true;
+        }
+    }
+    return FindOnPath(name, out);
 }

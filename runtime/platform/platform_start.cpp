@@ -4,6 +4,7 @@
 // the console's (platform_console.h).
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "platform.h"
 #include "platform_code_page.h"
 #include "platform_console.h"
+#include "platform_diagnostics.h"
 #include "platform_handles.h"
 #include "platform_invocation.h"
 #include "platform_signals.h"
@@ -35,18 +37,15 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
 }
 
 void RefuseCommandLine(Text what, int limit) {
-    static char line[512];
-    constexpr int capacity = sizeof line;
+    static char words[256];
+    constexpr int capacity = sizeof words - 1;
     char digits[11];
     Text number{digits, DecimalDigits(limit, digits)};
-    int n = AppendBytes(line, 0, capacity, Lit(ProgramName()));
-    n = AppendBytes(line, n, capacity, Lit(": "));
-    n = AppendBytes(line, n, capacity, what);
-    n = AppendBytes(line, n, capacity, Lit(" longer than "));
-    n = AppendBytes(line, n, capacity, number);
-    n = AppendBytes(line, n, capacity - 1, Lit(" characters"));
-    line[n++] = '\n';
-    long written = 0;
-    WriteAllBytes(STDERR_FILENO, line, n, written);
+    int n = AppendBytes(words, 0, capacity, what);
+    n = AppendBytes(words, n, capacity, Lit(" longer than "));
+    n = AppendBytes(words, n, capacity, number);
+    n = AppendBytes(words, n, capacity, Lit(" characters"));
+    words[n] = '\0';
+    WriteDiagnostic("", words);
     HostExit(1);
 }

@@ -2,6 +2,8 @@
 // the recording command interpreter (command_recorder.h).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -23,4 +25,12 @@ inline Ending RunWithKeys(const ScratchDir& dir, const std::vector<std::string>&
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     options.argv0 = "sh";
     return RunProgram("/bin/sh", shellArgs, options);
+}
+
+// A copy of a program file (or a script) at name in the scratch directory,
+// executable; its path. ATCLOCK looks for kvcommand beside its own file.
+inline std::string CopyOfProgram(const ScratchDir& dir, const std::string& program, const std::string& name) {
+    dir.Write(name, FileBytes(program));
+    chmod(dir.At(name).c_str(), 0755);
+    return dir.At(name);
 }

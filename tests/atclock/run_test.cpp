@@ -219,9 +219,15 @@ TEST(AtclockRun, FailedStartIsReportedWithTheDosErrorCode) {
         options.unsetEnv = {"DOSDRIVE_Q"};
         if (c.comspec == nullptr) options.unsetEnv.push_back("COMSPEC");
         else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
+        std::string program = ATCLOCK_BIN;
+        if (c.comspec == nullptr || c.comspec[0] == '\0') {
+            // No kvcommand beside the program file, none on PATH.
+            program = CopyOfProgram(dir, ATCLOCK_BIN, "alone/atclock");
+            options.env.push_back("PATH=" + dir.At("alone"));
+        }
         // At the start the target is hours away: a check that came only at
         // the target would leave the test waiting.
-        Ending r = RunProgram(ATCLOCK_BIN, {c.atStart ? "05:00" : "03:00", "rec"}, options);
+        Ending r = RunProgram(program, {c.atStart ? "05:00" : "03:00", "rec"}, options);
         EXPECT_EQ(r.exitCode, c.exitCode);
         std::string before = c.atStart ? "" : StartingLine("rec ", "03:00") + "\r03:00:00";
         EXPECT_EQ(r.out, StartText + before + "\r\n" + InDir(dir, c.message) + "\r\n") << Escaped(r.out);
@@ -249,7 +255,9 @@ TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
         options.env.push_back("PATH=" + dir.At("bin") + ":/usr/bin:/bin");
         Ending r = RunProgram(ATCLOCK_BIN, {"03:00", "job"}, options);
         EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
-        EXPECT_EQ(r.err, "");
+        // No failure: only the recorder's own exit code is named.
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("atclock: [^\n]*record\\.sh: [^\n]* exit code 7\n")))
+            << Escaped(r.err);
         EXPECT_EQ(dir.Read("args"), "/C\njob\n");
     }
 }

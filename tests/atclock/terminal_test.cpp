@@ -88,10 +88,12 @@ TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
     EXPECT_TRUE(SameTerminalSettings(run.steps[0].settings, run.atStart));
     EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
     EXPECT_EQ(dir.Read("int"), "INT\n");
-    // After the command nothing is written; the terminal itself echoes the "^C".
+    // After the command only its exit code is named (standard error shares
+    // the terminal); the terminal itself echoes the "^C".
     size_t ready = run.out.find("ready\n");
     std::string after = run.out.substr(ready + 6);
-    EXPECT_TRUE(after.empty() || after == "^C") << Escaped(run.out);
+    EXPECT_TRUE(std::regex_match(after, std::regex("(\\^C)?atclock: [^\n]*child\\.sh: [^\n]* exit code 9\n")))
+        << Escaped(run.out);
     EXPECT_TRUE(run.terminalKept);
 }
 

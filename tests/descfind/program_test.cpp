@@ -73,6 +73,7 @@ struct Case {
     OldFilesBbs old = OldFilesBbs::None;
     int exitCode = 0;
     std::string err = "";  // standard error, a pattern: the lines that name a failure or warn
+    std::vector<std::string> env{};  // NAME=value, "@" the scratch directory; HOME is @/home
 };
 
 // The line that names a failure: "descfind: <object>: <reason> (error N)".
@@ -98,12 +99,25 @@ std::vector<Case> Cases() {
                              {{"descfind.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}, {"dl/SUBDIR.X/inner", ""}});
 
     cases.push_back({.name = "UsageWithoutArgument", .console = Usage, .filesBbs = std::nullopt});
+    // Beside the program, then the places a Linux install keeps its setup:
+    // one line names them all.
     cases.push_back({.name = "MissingConfigFile",
                      .files = Downloads({"FOO.ZIP"}),
                      .args = {"dl/*.*"},
                      .console = "Unable to open config file\r\n",
                      .filesBbs = std::nullopt,
-                     .err = Failure("/.*/descfind\\.CFG", "No such file or directory", 2)});
+                     .err = Failure("/.*/descfind\\.CFG, /.*/home/\\.config/kelvane-utils/descfind\\.CFG, "
+                                    "/etc/kelvane-utils/descfind\\.CFG",
+                                    "No such file or directory.*", 2)});
+    cases.push_back({.name = "MissingConfigFileWithXdgConfigHome",
+                     .files = With(Downloads({"FOO.ZIP"}), {{"home/.config/kelvane-utils/descfind.cfg", "all.lst 1 14\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Unable to open config file\r\n",
+                     .filesBbs = std::nullopt,
+                     .err = Failure("/.*/descfind\\.CFG, /.*/xdg/kelvane-utils/descfind\\.CFG, "
+                                    "/etc/kelvane-utils/descfind\\.CFG",
+                                    "No such file or directory.*", 2),
+                     .env = {"XDG_CONFIG_HOME=@/xdg"}});
     cases.push_back({.name = "NoFileMatches",
                      .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", "all.lst 1 14\r\n"}}),
                      .args = {"dl/*.GIF"},
@@ -127,6 +141,27 @@ std::vector<Case> Cases() {
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nAppending to FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
                      .filesBbs = "OLD TEXT\r\n" + Header("all.lst") + WorkedEntries});
+    // Not beside the program: the user's place, under the program's own
+    // name in any letter case; beside the program always wins.
+    cases.push_back({.name = "ConfigurationInTheUsersPlace",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{"home/.config/kelvane-utils/DESCFIND.CFG", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries});
+    cases.push_back({.name = "ConfigurationInXdgConfigHome",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{"xdg/kelvane-utils/lookup.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .program = "lookup",
+                     .env = {"XDG_CONFIG_HOME=@/xdg"}});
+    cases.push_back({.name = "ConfigurationBesideTheProgramWins",
+                     .files = With(worked, {{"home/.config/kelvane-utils/descfind.cfg", "other.lst 1 14\r\n"}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries});
     // The configuration file is found under the program's own name,
     // whatever its letter case; only the first argument is a pattern.
     cases.push_back({.name = "OtherProgramNameAndSecondArgumentIgnored",
@@ -160,7 +195,7 @@ std::vector<Case> Cases() {
                                 "col.lst\r\n" + Summary(1, 0),
                      .filesBbs = Header("col.lst") + "FOO.ZIP      Foo in column 3\r\n",
                      .err = Failure(";x\\.lst", "No such file or directory", 2) +
-                            Failure("t\\.lst\t1\t14", "No such file or directory", 2)});
+                            Failure("t\\.lst\\\\011" "1\\\\011" "14", "No such file or directory", 2)});
     cases.push_back({.name = "CommentsOnlyCreatesEmptyFilesBbs",
                      .files = With(Downloads({"FOO.ZIP"}), {{"descfind.cfg", ";nothing\r\n"}}),
                      .args = {"dl/*.*"},
@@ -236,14 +271,14 @@ std::vector<Case> Cases() {
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
                      .filesBbs = Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n",
-                     .err = "descfind: u\\.lst: lines end in LF alone, .*sed -i 's/\\\\r\\*\\$/\\\\r/' u\\.lst\n"});
+                     .err = "descfind: u\\.lst: lines end in LF alone, .*sed -i 's/\\\\r\\*\\$/\\\\r/' 'u\\.lst'\n"});
     // A configuration file saved with LF line ends: read as before, named once.
     cases.push_back({.name = "ConfigurationWithLineFeedsOnly",
                      .files = With(worked, {{"descfind.cfg", "all.lst 1 14\n"}}),
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
                      .filesBbs = Header("all.lst") + WorkedEntries,
-                     .err = "descfind: (/.*/descfind\\.cfg): lines end in LF alone, .* \\1\n"});
+                     .err = "descfind: (/.*/descfind\\.cfg): lines end in LF alone, .* '\\1'\n"});
     // A key waiting from the start: the scan completes, FILES.BBS is
     // opened, no configuration line is read.
     cases.push_back({.name = "KeyboardAbort",
@@ -340,6 +375,10 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
     }
     Launch options;
     options.workDir = dir.path;
+    // The user's setup place lies in the scratch directory, never the tester's.
+    options.env = {"HOME=" + dir.At("home")};
+    options.unsetEnv = {"XDG_CONFIG_HOME"};
+    for (std::string setting : c.env) options.env.push_back(setting.replace(setting.find('@'), 1, dir.path));
     Ending r;
     if (c.input.empty()) {
         options.argv0 = dir.At(c.program);

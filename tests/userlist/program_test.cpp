@@ -175,7 +175,7 @@ TEST(ListRedirected, ToAFullDeviceStops) {
 }
 
 // A reader that is gone (`userlist | head -1`): the write fails with the
-// broken pipe, and standard error is all the user sees of it.
+// broken pipe and ends the program with its code, quietly, as Linux tools do.
 TEST(ListRedirected, ToAClosedPipeStops) {
     ScratchDir dir;
     dir.Write("K-USERS.BBS", NumberedRecords(3));
@@ -194,7 +194,19 @@ TEST(ListRedirected, ToAClosedPipeStops) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 109) << status;
-    EXPECT_EQ(said, "userlist: standard output: Broken pipe (error 109)\n");
+    EXPECT_EQ(said, "") << Escaped(said);
+}
+
+// The same through the shell, with more lines than the pipe holds.
+TEST(ListRedirected, IntoHeadIsQuiet) {
+    ScratchDir dir;
+    dir.Write("K-USERS.BBS", NumberedRecords(5000));
+    Launch options;
+    options.workDir = dir.path;
+    Ending r = RunProgram("/bin/bash", {"-c", "set -o pipefail; \"$0\" | head -1", USERLIST_BIN}, options);
+    EXPECT_EQ(r.exitCode, 109);
+    EXPECT_EQ(r.out, NumberedLines(1));
+    EXPECT_EQ(r.err, "") << Escaped(r.err);
 }
 
 }  // namespace

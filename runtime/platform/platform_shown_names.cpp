@@ -1,0 +1,93 @@
+// Host names as standard error shows them: escaped for the terminal, quoted
+// for the shell.
+#include "platform_shown_names.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool Continues(uint8_t byte, uint8_t low = 0x80, uint8_t high = 0xBF) { return byte >= low && byte <= high; }
+
+// The length of the valid UTF-8 sequence at bytes (no overlong form, no
+// surrogate, nothing above U+10FFFF); 0 when there is none.
+int SequenceLength(const uint8_t* bytes, int left) {
+    uint8_t lead = bytes[0];
+    if (lead < 0x80) return 1;
+    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || length > left) return 0;
+    uint8_t low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    uint8_t high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (!Continues(bytes[1], low, high)) return 0;
+    for (int i = 2; i < length; ++i)
+        if (!Continues(bytes[i])) return 0;
+    return length;
+}
+
+// The bytes at p that are shown as one piece, and whether they are a control.
+struct Piece {
+    int length;
+    bool control;
+};
+
+Piece PieceAt(const uint8_t* p, int left) {
+    if (p[0] < 0x20 || p[0] == 0x7F) return {1, true};
+    int length = SequenceLength(p, left);
+    if (length == 0) return {1, p[0] <= 0x9F};  // a lone byte: C1 when 80h-9Fh
+    return {length, length == 2 && p[0] == 0xC2 && p[1] <= 0x9F};
+}
+
+}  // namespace
+
+bool HoldsControls(const char* bytes, int count) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+    for (int i = 0; i < count;) {
+        Piece piece = PieceAt(p + i, count - i);
+        if (piece.control) return true;
+        i += piece.length;
+    }
+    return false;
+}
+
+int EscapeControls(const char* bytes, int count, char* out, int capacity) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+    int written = 0;
+    for (int i = 0; i < count;) {
+        Piece piece = PieceAt(p + i, count - i);
+        int need = piece.control ? 4 * piece.length : piece.length;
+        if (written + need > capacity) break;
+        for (int k = 0; k < piece.length; ++k) {
+            uint8_t byte = p[i + k];
+            if (!piece.control) {
+                out[written++] = static_cast<char>(byte);
+                continue;
+            }
+            out[written++] = '\\';
+            out[written++] = static_cast<char>('0' + (byte >> 6));
+            out[written++] = static_cast<char>('0' + ((byte >> 3) & 7));
+            out[written++] = static_cast<char>('0' + (byte & 7));
+        }
+        i += piece.length;
+    }
+    return written;
+}
+
+int QuoteShellWord(const char* path, int count, char* out, int capacity) {
+    int written = 0;
+    auto put = [&](const char* text, int n) {
+        if (written < 0 || written + n > capacity) {
+            written = -1;
+            return;
+        }
+        std::memcpy(out + written, text, static_cast<size_t>(n));
+        written += n;
+    };
+    put("'", 1);
+    if (count > 0 && path[0] == '-') put("./", 2);
+    for (int i = 0; i < count; ++i) {
+        if (path[i] == '\'') put("'\\''", 4);
+        else put(path + i, 1);
+    }
+    put("'", 1);
+    return written;
+}
