@@ -9,18 +9,23 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-Word ExtractWord(Text line, uint8_t n) {
-    Word result;
-    result.Clear();
+Text WholeWord(Text line, uint8_t n) {
+    Text word{line.data, 0};
     int p = 0;  // 0-based position of the next character to look at
-    for (int word = 0; word < n; ++word) {
+    for (int count = 0; count < n; ++count) {
         while (p < line.length && IsBlankOrTab(line.data[p])) ++p;
         int start = p;
         while (p < line.length && !IsBlank(line.data[p])) ++p;
-        Assign(result, Text{line.data + start, p - start});
+        word = Text{line.data + start, p - start};
         // p now stands on the blank that ended the word, or at the end;
         // the next word's walk steps over that blank like any other.
     }
+    return word;
+}
+
+Word ExtractWord(Text line, uint8_t n) {
+    Word result;
+    Assign(result, WholeWord(line, n));
     return result;
 }
 

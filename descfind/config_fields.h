@@ -14,6 +14,8 @@ using Word = BoundedString<WordCapacity>;
 // The n-th word of the line, cut to its first 80 characters; empty for n = 0
 // or beyond the last word. The walk over earlier words uses their full length.
 Word ExtractWord(Text line, uint8_t n);
+// The same word whole, a view into the line.
+Text WholeWord(Text line, uint8_t n);
 
 // The decimal value of the digits in the text, every other character dropped;
 // 0 when no digit remains or the value exceeds 2147483647. Never negative.

@@ -172,7 +172,8 @@ void SearchList(Text configLine, void* listBuffer) {
     ShowListPath(listPath.View());
     uint8_t nameColumn = ColumnOf(ExtractWord(configLine, 2).View());
     uint8_t descColumn = ColumnOf(ExtractWord(configLine, 3).View());
-    if (uint16_t failure = OpenList(listPath.View(), listBuffer); failure != 0) {
+    // Bound whole, so a path cut to its DOS length is named whole.
+    if (uint16_t failure = OpenList(WholeWord(configLine, 1), listBuffer); failure != 0) {
         ShowLine(ConsoleLine::NoList);
         ReportFailure(failure);
         return;

@@ -1,12 +1,14 @@
 // ATCLOCK end to end: console bytes, exit codes and the exact arguments the
 // command interpreter gets, with the clock faked to the wanted time of day.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "atclock_runs.h"
+#include "diagnostic_lines.h"
 #include "emulation.h"
 
 namespace {
@@ -272,6 +274,161 @@ TEST(AtclockRun, KvcommandRunsTheCommandLineWithTheShell) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, StartText + StartingLine("printf %s, x y; exit 3 ", "03:00") + "\r03:00:00x,y,")
         << Escaped(r.out);
+}
+
+// COMSPEC unset or empty: the kvcommand beside the program file (a link to
+// the program is followed to it), else the first on PATH. A COMSPEC that is
+// set always wins. Each kvcommand here is a recorder, named by its line.
+struct ShippedCase {
+    const char* name;
+    const char* comspec;     // nullptr: unset
+    bool besideProgram;      // a kvcommand in bin/, beside the program file
+    bool onPath;             // a kvcommand in path/, on PATH
+    bool throughLink;        // the program started through link/atclock
+    std::string ran;         // the interpreter that ran, in the scratch directory
+};
+
+const ShippedCase ShippedCases[] = {
+    {"beside", nullptr, true, true, false, "bin/kvcommand"},
+    {"empty COMSPEC", "", true, false, false, "bin/kvcommand"},
+    {"through a link", nullptr, true, false, true, "bin/kvcommand"},
+    {"on PATH", nullptr, false, true, false, "path/kvcommand"},
+    {"set wins", "@/record.sh", true, true, false, "record.sh"},
+};
+
+TEST(AtclockRun, ComspecUnsetFindsTheShippedKvcommand) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    for (const ShippedCase& c : ShippedCases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string recorder = WriteRecorder(dir);
+        std::string program = CopyOfProgram(dir, ATCLOCK_BIN, "bin/atclock");
+        if (c.besideProgram) CopyOfProgram(dir, recorder, "bin/kvcommand");
+        if (c.onPath) CopyOfProgram(dir, recorder, "path/kvcommand");
+        if (c.throughLink) {
+            dir.Write("link/.keep", "");
+            ASSERT_EQ(symlink(program.c_str(), dir.At("link/atclock").c_str()), 0);
+            program = dir.At("link/atclock");
+        }
+        Launch options;
+        options.env = FrozenClock("03:00:00");
+        options.env.push_back("PATH=" + dir.At("path") + ":/usr/bin:/bin");
+        if (c.comspec == nullptr) options.unsetEnv = {"COMSPEC"};
+        else options.env.push_back("COMSPEC=" + InDir(dir, c.comspec));
+        Ending r = RunProgram(program, {"03:00", "job"}, options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine("job ", "03:00") + "\r03:00:00") << Escaped(r.out);
+        EXPECT_EQ(dir.Read("args"), "/C\njob\n");
+        // The recorder's exit code names the one that ran.
+        EXPECT_TRUE(SafeLinesHolding(r.err, {{dir.At(c.ran) + ": ", "exit code 7"}})) << Escaped(r.err);
+    }
+}
+
+// A time not written HH:MM within 00:00-23:59 is named on standard error
+// with what the wait is for; nothing else changes. Escape ends each wait.
+struct TimeFormCase {
+    std::string argument;
+    std::string waitsFor;  // "": the clock never shows it; "-": no line
+};
+
+const TimeFormCase TimeFormCases[] = {
+    {"03:00", "-"}, {"23:59", "-"}, {"00:00", "-"},
+    {"7:30", "00:00"}, {"1130", "11:00"}, {"03.30", "03:30"}, {"3:15", "00:05"}, {"03:000", "03:00"},
+    {"25:00", ""}, {"24:00", ""}, {"12:60", ""}, {"-1:00", ""},
+};
+
+TEST(AtclockRun, TimeNotWrittenHHMMIsNamed) {
+    for (const TimeFormCase& c : TimeFormCases) {
+        SCOPED_TRACE(c.argument);
+        ScratchDir dir;
+        Launch options;
+        options.env = FrozenClock("12:00:00");
+        options.env.push_back("COMSPEC=" + WriteRecorder(dir));
+        Ending r = RunWithKeys(dir, {c.argument, "rec"}, "\x1b", options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine("rec ", c.argument) + "\r12:00:00") << Escaped(r.out);
+        std::vector<std::vector<std::string>> lines;
+        if (c.waitsFor == "") lines = {{"atclock: " + c.argument + ": ", "23:59", "Escape"}};
+        else if (c.waitsFor != "-") lines = {{"atclock: " + c.argument + ": ", "HH:MM", c.waitsFor}};
+        EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
+    }
+}
+
+// A COMSPEC that names a Unix shell, which takes no /C, is named at the
+// start; the program itself is not a shell here, and Escape ends the wait.
+TEST(AtclockRun, UnixShellAsComspecIsNamed) {
+    const struct {
+        std::string name;
+        bool shell;
+    } cases[] = {{"sh", true},     {"bash", true},  {"dash", true},  {"zsh", true},     {"ksh", true},
+                 {"mksh", true},   {"ash", true},   {"busybox", true}, {"csh", true},  {"tcsh", true},
+                 {"fish", true},   {"BASH", true},  {"kvcommand", false}, {"bashful", false}, {"shell", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string interpreter = CopyOfProgram(dir, WriteRecorder(dir), "bin/" + c.name);
+        Launch options;
+        options.env = FrozenClock("12:00:00");
+        options.env.push_back("COMSPEC=" + interpreter);
+        Ending r = RunWithKeys(dir, {"13:00", "rec"}, "\x1b", options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine("rec ", "13:00") + "\r12:00:00") << Escaped(r.out);
+        std::vector<std::vector<std::string>> lines;
+        if (c.shell) lines = {{"atclock: " + interpreter + ": ", "/C", "kvcommand"}};
+        EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
+    }
+}
+
+// The command that ran ended with an exit code other than 0 or by a
+// signal: named on standard error; ATCLOCK's own exit code stays 0.
+TEST(AtclockRun, CommandEndIsNamed) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    const struct {
+        std::vector<std::string> command;
+        std::vector<std::string> named;  // empty: no line
+    } cases[] = {
+        {{"true"}, {}},
+        {{"exit", "3"}, {"exit code 3"}},
+        {{"kill", "-KILL", "$$"}, {"signal 9", "(Killed)"}},
+        {{"kill", "-TERM", "$$"}, {"signal 15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.back());
+        Launch options;
+        options.env = FrozenClock("03:00:00");
+        options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+        std::vector<std::string> args = {"03:00"};
+        std::string text;
+        for (const std::string& word : c.command) {
+            args.push_back(word);
+            text += word + " ";
+        }
+        Ending r = RunProgram(ATCLOCK_BIN, args, options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine(text, "03:00") + "\r03:00:00") << Escaped(r.out);
+        std::vector<std::vector<std::string>> lines;
+        if (!c.named.empty()) {
+            lines = {c.named};
+            lines[0].push_back(std::string("atclock: ") + KVCOMMAND_BIN + ": ");
+        }
+        EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
+    }
+}
+
+// A COMSPEC longer than a DOS path is cut to 79 characters: the whole path
+// is named beside the failure of the cut one.
+TEST(AtclockRun, CutComspecIsNamedWhole) {
+    ScratchDir dir;
+    std::string comspec = dir.At(std::string(80, 'd') + "/kvcommand");
+    Launch options;
+    options.env = FrozenClock("03:00:00");
+    options.env.push_back("COMSPEC=" + comspec);
+    Ending r = RunProgram(ATCLOCK_BIN, {"05:00", "rec"}, options);
+    std::string cut = comspec.substr(0, 79);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, StartText + "\r\nUnable to start " + comspec + "\r\n") << Escaped(r.out);
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"atclock: " + comspec + ": ", "79", cut}, {"atclock: " + cut + ": "}}))
+        << Escaped(r.err);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Environment lookup: the name upper-cased and cut to 31 characters, the
-// first NAME= string wins, nothing found is empty.
+// first NAME= string wins, nothing found is empty; COMSPEC's default.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform.h"
+#include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
 
@@ -28,6 +31,29 @@ TEST(GetEnv, LookupRule) {
         WorkString value = GetEnv(Lit(c.name));
         EXPECT_EQ(std::string(value.chars, value.Length()), c.value) << c.name;
     }
+}
+
+// COMSPEC unset or empty: the kvcommand shipped with the programs, here the
+// one on PATH (none lies beside the test program); a COMSPEC set wins.
+TEST(GetEnv, ComspecDefaultsToTheShippedKvcommand) {
+    ScratchDir dir;
+    dir.Write("bin/kvcommand", "#!/bin/sh\n");
+    chmod(dir.At("bin/kvcommand").c_str(), 0755);
+    std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", dir.At("bin").c_str(), 1);
+    const struct {
+        const char* comspec;  // nullptr: unset
+        std::string value;
+    } cases[] = {{nullptr, dir.At("bin/kvcommand")}, {"", dir.At("bin/kvcommand")}, {"/x/kv.com", "/x/kv.com"}};
+    for (const auto& c : cases) {
+        if (c.comspec == nullptr) unsetenv("COMSPEC");
+        else setenv("COMSPEC", c.comspec, 1);
+        EXPECT_EQ(S(GetEnv(Lit("comspec"))), c.value) << (c.comspec ? c.comspec : "unset");
+    }
+    setenv("PATH", dir.At("nothing").c_str(), 1);
+    unsetenv("COMSPEC");
+    EXPECT_EQ(S(GetEnv(Lit("COMSPEC"))), "") << "no kvcommand anywhere";
+    setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace

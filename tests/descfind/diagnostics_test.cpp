@@ -1,0 +1,145 @@
+// DESCFIND's lines on standard error, as a person at a terminal meets them:
+// a name holding control bytes never reaches the terminal raw, a suggested
+// command converts the file it names when pasted and runs nothing else, and
+// a path cut to its DOS length is named whole. Console text and exit codes
+// are the program's own and are checked elsewhere.
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "diagnostic_lines.h"
+#include "program_run.h"
+#include "scratch_dir.h"
+
+namespace {
+
+// DESCFIND started as <dir>/<program> in dir, with its setup places there too.
+Ending RunDescfind(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& program = "descfind") {
+    dir.Write("dl/FOO.ZIP", "");
+    Launch options;
+    options.workDir = dir.path;
+    options.argv0 = dir.At(program);
+    options.env = {"HOME=" + dir.At("home")};
+    options.unsetEnv = {"XDG_CONFIG_HOME"};
+    return RunProgram(DESCFIND_BIN, args, options);
+}
+
+std::set<std::string> Names(const std::string& path) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+struct ControlCase {
+    std::string list;   // a list path in the configuration
+    std::string shown;  // how standard error shows it
+};
+
+const ControlCase ControlCases[] = {
+    {"x\x1B[2Jy.lst", "x\\033[2Jy.lst"},
+    {"a\x07\x08\x7F.lst", "a\\007\\010\\177.lst"},
+    {"c1\xC2\x9B" "2J.lst", "c1\\302\\2332J.lst"},
+    {"raw\x9B" "2J.lst", "raw\\2332J.lst"},
+    {"caf\xC3\xA9.lst", "caf\xC3\xA9.lst"},
+};
+
+// The failure line for a list that cannot be opened names it escaped.
+TEST(DescfindDiagnostics, ControlBytesInANameAreShownEscaped) {
+    for (const ControlCase& c : ControlCases) {
+        SCOPED_TRACE(Escaped(c.list));
+        ScratchDir dir;
+        dir.Write("descfind.cfg", c.list + " 1 14\r\n");
+        Ending r = RunDescfind(dir, {"dl/*.*"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: " + c.shown + ": ", "(error 2)"}})) << Escaped(r.err);
+    }
+}
+
+// A refusal goes through the same writer: the program's name is shown escaped.
+TEST(DescfindDiagnostics, RefusalShowsTheProgramNameEscaped) {
+    ScratchDir dir;
+    Ending r = RunDescfind(dir, {std::string(130, 'a')}, "x\x1B[2Jdescfind");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"x\\033[2Jdescfind: ", "127"}})) << Escaped(r.err);
+}
+
+struct PasteCase {
+    std::string program;  // where the program (and its configuration) lies
+    std::string list;     // the list read, "" for none: the configuration has LF ends
+};
+
+const PasteCase PasteCases[] = {
+    {"My BBS/descfind", ""},
+    {"descfind", "L`touch${IFS}x`.LST"},
+    {"descfind", "-n.LST"},
+    {"descfind", "it's.LST"},
+};
+
+// The LF warning's command, pasted into a shell in the same directory,
+// converts the file it warned of and runs nothing else.
+TEST(DescfindDiagnostics, LineFeedSuggestionIsSafeToPaste) {
+    for (const PasteCase& c : PasteCases) {
+        SCOPED_TRACE(c.program + " " + c.list);
+        ScratchDir dir;
+        std::string config = c.program.substr(0, c.program.size() - 8) + "descfind.cfg";
+        std::string lfFile = c.list.empty() ? config : c.list;
+        dir.Write(config, c.list.empty() ? "all.lst 1 14\n" : c.list + " 1 14\r\n");
+        if (c.list.empty()) dir.Write("all.lst", "FOO.ZIP  foo\r\n");
+        else dir.Write(c.list, "FOO.ZIP  foo\nBAR.ZIP  bar\n");
+        Ending r = RunDescfind(dir, {"dl/*.*"}, c.program);
+        ASSERT_TRUE(SafeLinesHolding(r.err, {{"sed -i "}})) << Escaped(r.err);
+        std::string command = r.err.substr(r.err.find("sed -i "));
+        command.pop_back();  // its line end
+        std::set<std::string> before = Names(dir.path);
+        std::string lfBytes = dir.Read(lfFile);
+        Launch shell;
+        shell.workDir = dir.path;
+        Ending pasted = RunProgram("/bin/sh", {"-c", command}, shell);
+        EXPECT_EQ(pasted.exitCode, 0) << Escaped(pasted.err);
+        std::string converted;
+        for (char byte : lfBytes) converted += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+        EXPECT_EQ(Escaped(dir.Read(lfFile)), Escaped(converted));
+        EXPECT_EQ(Names(dir.path), before) << "the command made or removed a file";
+    }
+}
+
+// A name with control bytes is shown escaped, which is not its name: no
+// command is suggested for it, and the line says so.
+TEST(DescfindDiagnostics, NoCommandForANameWithControlBytes) {
+    ScratchDir dir;
+    std::string list = "x\x1B[2J.LST";
+    dir.Write("descfind.cfg", list + " 1 14\r\n");
+    dir.Write(list, "FOO.ZIP  foo\n");
+    Ending r = RunDescfind(dir, {"dl/*.*"});
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: x\\033[2J.LST: ", "LF", "control"}})) << Escaped(r.err);
+    EXPECT_EQ(r.err.find("sed"), std::string::npos) << Escaped(r.err);
+}
+
+// A path longer than 79 characters is cut before it is used; a line names
+// it whole and where it was cut, besides the line for the cut path's failure.
+TEST(DescfindDiagnostics, CutPathIsNamedWhole) {
+    std::string longName = std::string(70, 'n') + "/" + std::string(20, 'm');
+    const struct {
+        const char* what;
+        bool inConfiguration;  // a list path; otherwise the search pattern
+    } cases[] = {{"list", true}, {"pattern", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::string path = longName + (c.inConfiguration ? ".lst" : "/*.*");
+        dir.Write("descfind.cfg", c.inConfiguration ? path + " 1 14\r\n" : "all.lst 1 14\r\n");
+        Ending r = RunDescfind(dir, {c.inConfiguration ? "dl/*.*" : path});
+        EXPECT_EQ(r.exitCode, 0);
+        std::string cut = path.substr(0, 79);
+        EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: " + path + ": ", "79", cut}, {"descfind: " + cut}}))
+            << Escaped(r.err);
+    }
+}
+
+}  // namespace
