@@ -4,7 +4,6 @@
 // the console's (platform_console.h).
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
