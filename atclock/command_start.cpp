@@ -8,6 +8,7 @@ namespace {
 const Text RunSwitch = Lit(" /C ");
 
 // The host's shells take no "/C": a command run through one never runs.
+const char* const UnixShellNote = "a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand";
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
                                   "csh", "tcsh", "fish", "yash", "posh", "rbash"};
 
@@ -29,7 +30,7 @@ void WarnOfUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
     for (const char* shell : UnixShells) {
         if (!SameIgnoringCase(name, shell)) continue;
-        ReportNote(interpreter, Lit("a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand"));
+        ReportNote(interpreter, Lit(UnixShellNote));
         return;
     }
 }

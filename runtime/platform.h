@@ -252,9 +252,8 @@ void NoteFailure(Text object, Text words, uint16_t code);
 // fail again, and must not replace what the report is about.
 void HoldFailureNote();
 // A line in the program's own words (a hint, a warning):
-// "<program>: <object>: <words><after>", or "<program>: <words><after>" for
-// an empty object.
-void ReportNote(Text object, Text words, Text after = Text{"", 0});
+// "<program>: <object>: <words>", or "<program>: <words>" for an empty object.
+void ReportNote(Text object, Text words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 Text HostNameOf(int32_t handle);

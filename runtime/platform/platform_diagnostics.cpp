@@ -126,13 +126,11 @@ void ReportFailure(uint16_t code) {
     WriteDiagnostic(object, reason);
 }
 
-void ReportNote(Text object, Text words, Text after) {
+void ReportNote(Text object, Text words) {
     static char name[HostPathMax];
-    static char own[2 * WordsMax + HostPathMax];
+    static char own[2 * WordsMax];
     Copy(name, HostPathMax, object.data, object.length);
-    int n = words.length < 2 * WordsMax ? words.length : 2 * WordsMax;
-    Copy(own, sizeof own, words.data, n);
-    Copy(own + n, static_cast<int>(sizeof own) - n, after.data, after.length);
+    Copy(own, sizeof own, words.data, words.length);
     WriteDiagnostic(name, own);
 }
 
