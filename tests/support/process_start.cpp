@@ -20,11 +20,27 @@ bool SetLater(const std::vector<std::string>& list, size_t from, const std::stri
     return false;
 }
 
+// What the tester's own setup would change in a program's answers: a code
+// page of theirs, a configuration file in their home. A test that wants
+// either sets it itself.
+const char* const TesterSettings[] = {"DOSCODEPAGE", "XDG_CONFIG_HOME"};
+const char* const NoTesterConfig = "XDG_CONFIG_HOME=/nonexistent/kelvane-tests";
+
+bool IsTesterSetting(const std::string& name) {
+    for (const char* own : TesterSettings)
+        if (name == own) return true;
+    return false;
+}
+
 std::vector<std::string> Environment(const ProcessSetup& setup) {
     std::vector<std::string> env;
+    bool configPlaceGiven = false;
+    for (const std::string& u : setup.launch.unsetEnv) configPlaceGiven |= u == "XDG_CONFIG_HOME";
+    for (const std::string& e : setup.launch.env) configPlaceGiven |= NameOf(e) == "XDG_CONFIG_HOME";
+    if (!configPlaceGiven) env.push_back(NoTesterConfig);
     for (char** e = environ; *e != nullptr; ++e) {
         std::string name = NameOf(*e);
-        bool dropped = SetLater(setup.launch.env, 0, name);
+        bool dropped = SetLater(setup.launch.env, 0, name) || IsTesterSetting(name);
         for (const std::string& u : setup.launch.unsetEnv) dropped |= u == name;
         if (!dropped) env.push_back(*e);
     }
