@@ -16,7 +16,8 @@ namespace {
 const char* const SynopsisText =
     "Usage: atclock HH:MM COMMAND [ARGUMENTS...]\n"
     "Shows the time of day until HH:MM, then runs \"$COMSPEC /C COMMAND ARGUMENTS\".\n"
-    "Escape cancels the wait. COMSPEC names the command interpreter (kvcommand).\n"
+    "Escape cancels the wait. COMSPEC names the command interpreter; unset, the\n"
+    "kvcommand beside atclock, else the first on PATH.\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 

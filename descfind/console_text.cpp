@@ -42,8 +42,9 @@ const char* const LinesProcessedText = "\r\nLines processed: ";
 const char* const SynopsisText =
     "Usage: descfind 'PATH/WILDCARD'\n"
     "Appends the description of every file that matches the wildcard, taken from\n"
-    "the file lists named in descfind.cfg beside the program, to FILES.BBS in the\n"
-    "current directory. Quote the wildcard: descfind '/srv/files/*.*'\n"
+    "the file lists named in descfind.cfg, to FILES.BBS in the current directory.\n"
+    "descfind.cfg is read from beside the program, else ~/.config/kelvane-utils/,\n"
+    "else /etc/kelvane-utils/. Quote the wildcard: descfind '/srv/files/*.*'\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
