@@ -16,12 +16,25 @@
 inline const std::string StartText = "\r\nAnother Kelvane utility\r\n";
 
 // Runs ATCLOCK with its standard input read from a file holding `keys`, so
-// every key is there before the first cycle.
+// every key is there before the first cycle. The host shell that opens the
+// file hands a faked clock's LD_PRELOAD on to ATCLOCK alone: under an
+// emulator it names the target's library, which the shell's own loader
+// would complain of on standard error.
 inline Ending RunWithKeys(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& keys,
                           Launch options) {
     dir.Write("keys", keys);
-    std::vector<std::string> shellArgs = {"-c", "k=$1; shift; exec \"$@\" < \"$k\"", "sh",
-                                          dir.At("keys"), ATCLOCK_BIN};
+    const std::string preloadName = "LD_PRELOAD=";
+    std::string preload;
+    std::vector<std::string> env;
+    for (const std::string& entry : options.env) {
+        if (entry.rfind(preloadName, 0) == 0) preload = entry.substr(preloadName.size());
+        else env.push_back(entry);
+    }
+    options.env = env;
+    std::vector<std::string> shellArgs = {
+        "-c",
+        "k=$1; p=$2; shift 2; if [ -n \"$p\" ]; then LD_PRELOAD=$p; export LD_PRELOAD; fi; exec \"$@\" < \"$k\"",
+        "sh", dir.At("keys"), preload, ATCLOCK_BIN};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     options.argv0 = "sh";
     return RunProgram("/bin/sh", shellArgs, options);
