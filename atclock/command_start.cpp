@@ -7,6 +7,13 @@ namespace {
 
 const Text RunSwitch = Lit(" /C ");
 
+// The interpreter shipped with the programs, taken when COMSPEC is unset or empty.
+const Text ShippedInterpreter = Lit("kvcommand");
+
+// A COMSPEC that names a host file, and the shipped interpreter, are host
+// paths, started whole; any other value is a DOS path.
+bool IsHostPath(Text interpreter) { return interpreter.length > 0 && interpreter.data[0] == '/'; }
+
 // The host's shells take no "/C": a command run through one never runs.
 const char* const UnixShellNote = "a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand";
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
@@ -55,24 +62,26 @@ uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
 
 uint8_t StartCommand(Text commandText) {
     SwapVectors();
-    WorkString interpreter = GetEnv(Lit("COMSPEC"));
+    Text interpreter = CommandInterpreter(ShippedInterpreter);
     WorkString tail = Joined(RunSwitch, commandText);
-    RunChild(interpreter.View(), tail.View());
+    if (IsHostPath(interpreter)) RunHostChild(interpreter, tail.View());
+    else RunChild(interpreter, tail.View());
     uint16_t startError = DosError;
     SwapVectors();
     if (startError == 0) {
         ReportChildEnd();  // ATCLOCK's own exit code stays 0
         return 0;
     }
-    return ReportFailedStart(interpreter.View(), startError);
+    return ReportFailedStart(interpreter, startError);
 }
 
 uint8_t CheckCommandInterpreter() {
-    WorkString interpreter = GetEnv(Lit("COMSPEC"));
-    WarnOfUnixShell(interpreter.View());
-    FindChild(interpreter.View());
+    Text interpreter = CommandInterpreter(ShippedInterpreter);
+    WarnOfUnixShell(interpreter);
+    if (IsHostPath(interpreter)) FindHostChild(interpreter);
+    else FindChild(interpreter);
     if (DosError == 0) return 0;
-    return ReportFailedStart(interpreter.View(), DosError);
+    return ReportFailedStart(interpreter, DosError);
 }
 
 void RefuseCommandThatWouldBeCut(int commandLength) {

@@ -53,6 +53,7 @@ const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard s
 const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it to CR LF";
 const char* const LineFeedConversion = "sed -i 's/\\r*$/\\r/'";
 const char* const NoConfigNote = "No such file or directory in any of these places";
+const char* const UnsearchablePlaceNote = "Permission denied: its directory cannot be searched; looking in the next place";
 const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
 
 // ---- writing them ----------------------------------------------------------------
@@ -147,5 +148,7 @@ void WarnOfLineFeedEnds(const LineFile& file) {
 }
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
+
+void WarnOfUnsearchablePlace(Text place) { ReportNote(place, Lit(UnsearchablePlaceNote)); }
 
 void NoteKeyboardAbort() { ReportNote(Lit("standard input"), Lit(KeyboardAbortNote)); }

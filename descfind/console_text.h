@@ -46,3 +46,6 @@ void NoteKeyboardAbort();
 // The configuration file was in none of the places looked in (listed, the
 // failure's code beside the program): noted for the line of its failure.
 void NoteConfigNotFound(Text placesTried, uint16_t failure);
+// A setup place whose directory cannot be searched: one warning line, and
+// the search goes on.
+void WarnOfUnsearchablePlace(Text place);

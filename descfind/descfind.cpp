@@ -45,18 +45,22 @@ char FilesBbsBuffer[FileBufferSize];
 // three characters loses characters of the name itself, as the rule says.
 constexpr uint8_t ProgramExtensionLength = 3;
 
-// The program's own path less its last three characters, plus "CFG".
-WorkString ConfigFileName() {
-    WorkString name = Arg(0);
-    name.length = name.length < ProgramExtensionLength ? 0 : static_cast<uint8_t>(name.length - ProgramExtensionLength);
-    Append(name, "CFG");
-    return name;
+// The program's own path less its last three characters, plus "CFG": a host
+// path, held whole.
+Text ConfigFileName() {
+    static char name[HostPathMax];
+    Text program = ProgramHostPath();
+    int kept = program.length < ProgramExtensionLength ? 0 : program.length - ProgramExtensionLength;
+    int n = AppendBytes(name, 0, HostPathMax - 1, Text{program.data, kept});
+    n = AppendBytes(name, n, HostPathMax - 1, Lit("CFG"));
+    name[n] = '\0';
+    return Text{name, n};
 }
 
 // Opened without the automatic check: the program answers a failure itself.
 // Returns the failure's code, 0 when the file is open.
 uint16_t OpenConfigFileAt(Text path) {
-    BindName(ConfigFile, path);
+    BindHostPath(ConfigFile, path);
     SetBuffer(ConfigFile, ConfigBuffer, FileBufferSize);
     OpenForReading(ConfigFile);
     return TakeIoError();
@@ -71,26 +75,39 @@ Text LastComponent(Text path) {
     return Text{path.data + start, path.length - start};
 }
 
+// Every place looked in, for the line that says none held the file.
+char triedPlaces[(1 + SetupPlacesMax) * (HostPathMax + 2)];
+int triedLength = 0;
+
+void AddTriedPlace(Text place) {
+    constexpr int room = sizeof triedPlaces - 1;
+    if (triedLength > 0) triedLength = AppendBytes(triedPlaces, triedLength, room, Lit(", "));
+    triedLength = AppendBytes(triedPlaces, triedLength, room, place);
+}
+
 // Beside the program first (its own rule); when it is not there, the same
 // name in the places a Linux install keeps its setup. A file that is there
-// but cannot be read is not passed over. When none is found, the line on
-// standard error names every place looked in. Returns the code of the
-// failure beside the program, 0 when a file is open.
+// but cannot be read is not passed over; a place whose directory cannot be
+// searched is not known to hold it: a warning, and the next place. When none
+// is found, the line on standard error names every place looked in. Returns
+// the code of the failure beside the program, 0 when a file is open.
 uint16_t OpenConfigFile() {
-    WorkString beside = ConfigFileName();
-    uint16_t failure = OpenConfigFileAt(beside.View());
+    Text beside = ConfigFileName();
+    uint16_t failure = OpenConfigFileAt(beside);
     if (!IsMissing(failure)) return failure;
-    static WorkString places[SetupPlacesMax];
-    static WorkString triedPlaces;
-    Assign(triedPlaces, beside.View());
-    int count = SetupPlaces(LastComponent(beside.View()), places);
+    static Text places[SetupPlacesMax];
+    AddTriedPlace(beside);
+    int count = SetupPlaces(LastComponent(beside), places);
     for (int n = 0; n < count; ++n) {
-        uint16_t elsewhere = OpenConfigFileAt(places[n].View());
-        if (!IsMissing(elsewhere)) return elsewhere;
-        Append(triedPlaces, Lit(", "));
-        Append(triedPlaces, places[n].View());
+        uint16_t elsewhere = OpenConfigFileAt(places[n]);
+        if (elsewhere == ErrorAccessDenied && InUnsearchableDirectory(places[n])) {
+            WarnOfUnsearchablePlace(places[n]);
+        } else if (!IsMissing(elsewhere)) {
+            return elsewhere;
+        }
+        AddTriedPlace(places[n]);
     }
-    NoteConfigNotFound(triedPlaces.View(), failure);
+    NoteConfigNotFound(Text{triedPlaces, triedLength}, failure);
     return failure;
 }
 

@@ -123,6 +123,13 @@ NotCovered uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
     return DosCreate(name, handle);
 }
 
+// A host path names a held file as a DOS name does.
+NotCovered uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle) {
+    if (mode == HostOpenMode::Create) return DosCreate(hostPath, handle);
+    if (mode == HostOpenMode::CreateNew) return DosCreateNew(hostPath, access, handle);
+    return DosOpen(hostPath, access, handle);
+}
+
 NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
     delivered = 0;
     if (IsStandard(handle)) return 0;

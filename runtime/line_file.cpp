@@ -397,7 +397,21 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
 
 enum class OpenMode : uint8_t { Reading, Creating, Appending, CreatingNew };
 
+uint16_t HostPathOpenOf(const LineFile& file, OpenMode mode, int32_t& handle) {
+    uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
+    switch (mode) {
+        case OpenMode::Reading: return HostPathOpen(file.hostPath, HostOpenMode::Open, AccessReadOnly, handle);
+        case OpenMode::Creating: return HostPathOpen(file.hostPath, HostOpenMode::Create, AccessReadWrite, handle);
+        case OpenMode::Appending:
+            return HostPathOpen(file.hostPath, HostOpenMode::Open, AccessReadWrite | share, handle);
+        case OpenMode::CreatingNew:
+            return HostPathOpen(file.hostPath, HostOpenMode::CreateNew, AccessReadWrite | share, handle);
+    }
+    return ErrorInvalidFunction;
+}
+
 uint16_t HostOpen(const LineFile& file, OpenMode mode, int32_t& handle) {
+    if (file.hostPath.data != nullptr) return HostPathOpenOf(file, mode, handle);
     uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
     switch (mode) {
         case OpenMode::Reading: return DosOpen(NameOf(file), AccessReadOnly, handle);
@@ -438,6 +452,7 @@ void BindName(LineFile& file, Text name) {
     std::memcpy(file.name, name.data, static_cast<size_t>(n));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
+    file.hostPath = Text{nullptr, 0};
     file.state = FileState::Closed;
     file.kind = OutputKind::None;
     file.lockWhileOpen = false;
@@ -447,6 +462,13 @@ void BindName(LineFile& file, Text name) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+}
+
+void BindHostPath(LineFile& file, Text hostPath) {
+    // The record's own name is the path's start, for the record alone: the
+    // opens take the host path.
+    BindName(file, Text{hostPath.data, hostPath.length < LineFileNameCapacity ? hostPath.length : LineFileNameCapacity});
+    file.hostPath = hostPath;
 }
 
 void SetBuffer(LineFile& file, void* area, uint16_t size) {

@@ -36,6 +36,7 @@ struct LineFile {
     OutputKind kind;
     uint8_t nameLength;
     char name[LineFileNameCapacity + 1];  // NUL after the name
+    Text hostPath;        // bound by BindHostPath: the host path the opens take; else null
     char* buffer;         // the own buffer or the caller's area; null means the own one
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
@@ -64,6 +65,10 @@ void BindStandardOutputToScreen();
 // Keeps the name's first 79 characters (ending early at a NUL); a longer
 // name is named on standard error as cut.
 void BindName(LineFile& file, Text name);
+// Binds the file to a path that is a host path already (a setup place, a
+// file beside the program): the opens take it whole, never cut. The caller
+// keeps the path in place while the file is bound.
+void BindHostPath(LineFile& file, Text hostPath);
 void SetBuffer(LineFile& file, void* area, uint16_t size);
 void OpenForReading(LineFile& file);
 void CreateForWriting(LineFile& file);

@@ -85,18 +85,39 @@ WorkString Arg(int n);
 [[noreturn]] void RefuseCommandLine(Text what, int limit);
 
 // The first NAME=value string of the environment (name upper-cased, cut to
-// 31 characters); empty when there is none. COMSPEC unset or empty answers
-// the kvcommand in the directory of the running program file (symbolic links
-// resolved), else the first kvcommand on PATH; empty when there is neither.
+// 31 characters); empty when there is none. Only what the environment holds.
 constexpr int EnvNameMax = 31;
 WorkString GetEnv(Text name);
 
+// ---- host paths ---------------------------------------------------------------
+// Values that start on the host are host paths and stay so: the program's
+// own file, the setup places, the shipped interpreter, a COMSPEC that names
+// a host file. They reach the open or the start whole, up to HostPathMax,
+// untranslated; only texts from DOS inputs (arguments, configuration lines,
+// drive paths) keep the DosPathMax rule. Views answered here stay valid
+// until the next call of the same service.
+constexpr int HostPathMax = 4096;
+
+// Argument 0 whole: the text Arg(0) gives, never cut to a work string.
+Text ProgramHostPath();
+
 // Where a Linux install keeps a program's setup file, after the DOS place
-// beside the program: <dir>/kelvane-utils/<fileName> for $XDG_CONFIG_HOME
+// beside the program: <dir>/<package>/<fileName> for $XDG_CONFIG_HOME
 // (when unset or relative, ~/.config from HOME; neither set: no such place),
-// then for /etc. Fills places in that order; returns how many.
+// then for /etc; the package directory is the build's. Fills places in that
+// order; returns how many.
 constexpr int SetupPlacesMax = 2;
-int SetupPlaces(Text fileName, WorkString (&places)[SetupPlacesMax]);
+int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]);
+
+// Whether a directory on the way to the host path cannot be searched, so
+// whether the file is there is not known.
+bool InUnsearchableDirectory(Text hostPath);
+
+// The command interpreter for a child command: COMSPEC's value; when it is
+// unset or empty, the program shippedName in the directory of the running
+// program file (symbolic links resolved), else the first of that name on
+// PATH; empty when there is neither.
+Text CommandInterpreter(Text shippedName);
 
 // ---- file handles ----------------------------------------------------------
 
@@ -119,6 +140,11 @@ uint16_t DosCreate(Text name, int32_t& handle);
 // Creates a file that does not exist yet, for reading and writing, with the
 // sharing mode of access; 80 when the name exists already.
 uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle);
+// The same opens for a host path: Open (an existing file, with access as
+// DosOpen takes it), Create (as DosCreate), CreateNew (as DosCreateNew).
+// Letter case is looked up as for DOS names; nothing else is translated.
+enum class HostOpenMode : uint8_t { Open, Create, CreateNew };
+uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle);
 // Reads up to count bytes; delivered 0 is the end of the file.
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
@@ -233,6 +259,10 @@ void ReportChildEnd();
 // path, or no executable file (2, 3, 5); 0 otherwise. Whether the file
 // really is a program (11) shows only when it is started.
 void FindChild(Text path);
+// RunChild and FindChild for a host path (the shipped interpreter, a COMSPEC
+// that names a host file): used whole, up to HostPathMax, not translated.
+void RunHostChild(Text hostPath, Text commandTail);
+void FindHostChild(Text hostPath);
 
 // ---- diagnostics on standard error ----------------------------------------------
 

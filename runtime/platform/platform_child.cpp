@@ -103,20 +103,30 @@ bool HasDirectoryPart(Text path) {
     return false;
 }
 
+// A name without a directory part that is not in the working directory:
+// the first program of that name on PATH, as a shell finds a command.
+void SearchPathFor(Text path, char* hostPath) {
+    static char found[HostPathMax];
+    struct stat info;
+    if (!HasDirectoryPart(path) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
+        std::strcpy(hostPath, found);
+    }
+}
+
 // The host path of the program RunChild starts: 0 or the DOS code, noted.
 uint16_t ResolveChild(Text path, char* hostPath) {
     Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
     ReportCutPath(path, DosPathMax);
     uint16_t code = TranslateName(cut, true, hostPath);
-    if (code != 0) return code;
-    // A name without a directory part that is not in the working directory:
-    // the first program of that name on PATH, as a shell finds a command.
-    static char found[HostPathMax];
-    struct stat info;
-    if (!HasDirectoryPart(cut) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
-        std::strcpy(hostPath, found);
-    }
-    return 0;
+    if (code == 0) SearchPathFor(cut, hostPath);
+    return code;
+}
+
+// The same for a host path: taken whole, only its letter case looked up.
+uint16_t ResolveHostChild(Text path, char* hostPath) {
+    uint16_t code = ResolveHostPath(path, hostPath);
+    if (code == 0) SearchPathFor(path, hostPath);
+    return code;
 }
 
 // The reason execv would give, as far as it shows without starting it.
@@ -156,30 +166,34 @@ void FindChild(Text path) {
     if (DosError == 0) DosError = CheckProgramFile(hostPath);
 }
 
-void RunChild(Text path, Text commandTail) {
-    FlushScreen();
+void FindHostChild(Text hostPath) {
+    static char resolved[HostPathMax];
+    DosError = ResolveHostChild(hostPath, resolved);
+    if (DosError == 0) DosError = CheckProgramFile(resolved);
+}
+
+namespace {
+
+// Starts the program at childPath, its host path, and waits for it.
+void StartResolved(Text commandTail) {
     // Static: fixed storage outside the stack, as everywhere in the platform.
-    char* hostPath = childPath;
     static char tail[ChildTailMax + 1];       // the cut tail and its NUL
     static char* argv[ChildArgumentSlots];
-    childStatus = 0;
-    DosError = ResolveChild(path, hostPath);
-    if (DosError != 0) return;
-    SplitTail(commandTail, tail, argv, hostPath);
+    SplitTail(commandTail, tail, argv, childPath);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         DosError = ErrorTooManyOpenFiles;
-        NoteHostFailure(hostPath, errno, DosError);
+        NoteHostFailure(childPath, errno, DosError);
         return;
     }
     pid_t child = fork();
-    if (child == 0) StartInChild(hostPath, argv, report[1]);
+    if (child == 0) StartInChild(childPath, argv, report[1]);
     int forkFailure = errno;
     close(report[1]);
     if (child < 0) {
         close(report[0]);
         DosError = ErrorNotEnoughMemory;
-        NoteHostFailure(hostPath, forkFailure, DosError);
+        NoteHostFailure(childPath, forkFailure, DosError);
         return;
     }
     int failure = 0;
@@ -188,8 +202,24 @@ void RunChild(Text path, Text commandTail) {
     }
     close(report[0]);
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
-    if (DosError != 0) NoteHostFailure(hostPath, failure, DosError);
+    if (DosError != 0) NoteHostFailure(childPath, failure, DosError);
     WaitForChild(child);
+}
+
+}  // namespace
+
+void RunChild(Text path, Text commandTail) {
+    FlushScreen();
+    childStatus = 0;
+    DosError = ResolveChild(path, childPath);
+    if (DosError == 0) StartResolved(commandTail);
+}
+
+void RunHostChild(Text hostPath, Text commandTail) {
+    FlushScreen();
+    childStatus = 0;
+    DosError = ResolveHostChild(hostPath, childPath);
+    if (DosError == 0) StartResolved(commandTail);
 }
 
 void ReportChildEnd() {

@@ -7,7 +7,7 @@
 
 #include "platform_diagnostics.h"
 #include "platform_glyphs.h"
-#include "platform_host_path.h"
+#include "platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform.h"
 #include "platform_diagnostics.h"
 #include "platform_handles.h"
-#include "platform_host_path.h"
+#include "platform.h"
 #include "platform_invocation.h"
 #include "platform_shown_names.h"
 

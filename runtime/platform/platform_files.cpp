@@ -61,10 +61,11 @@ uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
     return code;
 }
 
-uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
-    static char path[HostPathMax];  // static: a host path stays off the stack
-    uint16_t code = TranslateName(name, true, path);
-    if (code != 0) return code;
+// Static: a host path stays off the stack.
+char path[HostPathMax];
+
+// Opens path, the host path a name was resolved to.
+uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, "read-only: no write permission");  // even for root
     int fd = open(path, flags | O_CLOEXEC, 0666);
@@ -81,6 +82,20 @@ uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
     if ((access & ShareDenyWrite) != 0) LockWhole(fd, path);
     handle = fd;
     return 0;
+}
+
+uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
+    uint16_t code = TranslateName(name, true, path);
+    return code != 0 ? code : OpenResolved(flags, access, handle);
+}
+
+int AccessFlags(uint8_t access) {
+    switch (access & 7) {
+        case 0: return O_RDONLY;
+        case 1: return O_WRONLY;
+        case 2: return O_RDWR;
+        default: return -1;
+    }
 }
 
 // A failed call on an open handle: its code, with the handle's name noted.
@@ -108,12 +123,16 @@ bool IsCharacterDevice(int fd) {
 }  // namespace
 
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
-    switch (access & 7) {
-        case 0: return OpenTranslated(name, O_RDONLY, access, handle);
-        case 1: return OpenTranslated(name, O_WRONLY, access, handle);
-        case 2: return OpenTranslated(name, O_RDWR, access, handle);
-        default: return ErrorInvalidAccessCode;
-    }
+    int flags = AccessFlags(access);
+    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenTranslated(name, flags, access, handle);
+}
+
+uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle) {
+    int flags = mode == HostOpenMode::Open ? AccessFlags(access)
+                : O_RDWR | O_CREAT | (mode == HostOpenMode::Create ? O_TRUNC : O_EXCL);
+    if (flags < 0) return ErrorInvalidAccessCode;
+    uint16_t code = ResolveHostPath(hostPath, path);
+    return code != 0 ? code : OpenResolved(flags, access, handle);
 }
 
 uint16_t DosCreate(Text name, int32_t& handle) {

@@ -3,7 +3,7 @@
 // layer ends here.
 #pragma once
 
-#include "platform_host_path.h"
+#include "platform.h"
 
 // Whether a handle is a terminal, remembered per handle.
 bool HandleIsTerminal(int fd);

@@ -3,10 +3,11 @@
 // the DOS command tail split at codes 0-32, and the environment.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform.h"
-#include "platform_host_path.h"
+#include "platform.h"
 #include "platform_invocation.h"
 #include "platform_path_search.h"
 
@@ -85,15 +86,6 @@ void RecordTail(int argc, char** argv) {
 
 bool Separates(char c) { return static_cast<uint8_t>(c) <= 32; }
 
-bool IsComspec(const char* key, int length) { return length == 7 && std::memcmp(key, "COMSPEC", 7) == 0; }
-
-// COMSPEC unset or empty: the kvcommand shipped with the programs, when
-// there is one whose path the value holds whole.
-void ShippedInterpreter(WorkString& value) {
-    static char path[HostPathMax];
-    if (FindShippedProgram("kvcommand", path) && std::strlen(path) <= WorkString::Capacity) Assign(value, Lit(path));
-}
-
 }  // namespace
 
 void RecordProgramName(int argc, char** argv) {
@@ -157,6 +149,17 @@ WorkString GetEnv(Text name) {
             break;
         }
     }
-    if (value.length == 0 && IsComspec(key, length)) ShippedInterpreter(value);
     return value;
+}
+
+Text ProgramHostPath() { return Lit(programPath); }
+
+Text CommandInterpreter(Text shippedName) {
+    static char path[HostPathMax];
+    const char* comspec = std::getenv("COMSPEC");
+    if (comspec != nullptr && comspec[0] != '\0') return Lit(comspec);
+    static char name[HostPathMax];
+    int length = AppendBytes(name, 0, HostPathMax - 1, shippedName);
+    name[length] = '\0';
+    return FindShippedProgram(name, path) ? Lit(path) : Lit("");
 }

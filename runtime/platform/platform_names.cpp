@@ -129,9 +129,11 @@ uint16_t ResolveComponents(char* out, int stop) {
 
 }  // namespace
 
-uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
-    uint16_t code = ApplyDriveAndSlashes(dosName, out);
-    if (code != 0) return code;
+namespace {
+
+// Looks up the letter case of the components of out that do not exist as
+// written, up to the last one when resolveLast.
+uint16_t ResolveCase(char* out, bool resolveLast) {
     int stop = static_cast<int>(std::strlen(out));
     if (!resolveLast) {
         const char* slash = std::strrchr(out, '/');
@@ -144,4 +146,26 @@ uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
     out[stop] = keep;
     if (asWritten) return 0;
     return ResolveComponents(out, stop);
+}
+
+}  // namespace
+
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
+    uint16_t code = ApplyDriveAndSlashes(dosName, out);
+    if (code != 0) return code;
+    return ResolveCase(out, resolveLast);
+}
+
+uint16_t ResolveHostPath(Text hostPath, char* out) {
+    int length = hostPath.length < 0 ? 0 : hostPath.length;
+    const void* nul = length > 0 ? std::memchr(hostPath.data, '\0', static_cast<size_t>(length)) : nullptr;
+    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - hostPath.data);
+    if (length >= HostPathMax) {
+        std::memcpy(out, hostPath.data, HostPathMax - 1);
+        out[HostPathMax - 1] = '\0';
+        return PathNotFound(out, ENAMETOOLONG);
+    }
+    if (length > 0) std::memcpy(out, hostPath.data, static_cast<size_t>(length));
+    out[length] = '\0';
+    return ResolveCase(out, true);
 }

@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "bounded_string.h"
-#include "platform_host_path.h"
+#include "platform.h"
 
 // Translates a DOS name into a host path in out (HostPathMax bytes). When
 // resolveLast is false the last component is left as written (a search
 // pattern). Returns 0 or a DOS error code (3: a directory on the way is
 // missing or is a file, or a drive has no DOSDRIVE_ variable).
 uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
+// A host path as it is, in out (HostPathMax bytes): only the letter case of
+// components that do not exist as written is looked up. Returns 0 or 3.
+uint16_t ResolveHostPath(Text hostPath, char* out);

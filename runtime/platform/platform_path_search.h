@@ -2,7 +2,7 @@
 // other platform file.
 #pragma once
 
-#include "platform_host_path.h"
+#include "platform.h"
 
 // A regular file that may be run.
 bool IsProgramFile(const char* path);

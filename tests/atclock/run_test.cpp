@@ -415,20 +415,45 @@ TEST(AtclockRun, CommandEndIsNamed) {
     }
 }
 
-// A COMSPEC longer than a DOS path is cut to 79 characters: the whole path
-// is named beside the failure of the cut one.
+// A COMSPEC that is a DOS path longer than 79 characters is cut: the whole
+// path is named beside the failure of the cut one.
 TEST(AtclockRun, CutComspecIsNamedWhole) {
     ScratchDir dir;
-    std::string comspec = dir.At(std::string(80, 'd') + "/kvcommand");
+    std::string comspec = "C:\\" + std::string(80, 'd') + "\\kvcommand";
     Launch options;
     options.env = FrozenClock("03:00:00");
+    options.env.push_back("DOSDRIVE_C=" + dir.path);
     options.env.push_back("COMSPEC=" + comspec);
     Ending r = RunProgram(ATCLOCK_BIN, {"05:00", "rec"}, options);
     std::string cut = comspec.substr(0, 79);
+    std::string hostCut = dir.path + "/" + std::string(76, 'd');
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, StartText + "\r\nUnable to start " + comspec + "\r\n") << Escaped(r.out);
-    EXPECT_TRUE(SafeLinesHolding(r.err, {{"atclock: " + comspec + ": ", "79", cut}, {"atclock: " + cut + ": "}}))
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"atclock: " + comspec + ": ", "79", cut},
+                                         {"atclock: " + hostCut + ": "}}))
         << Escaped(r.err);
+}
+
+// Host paths stay whole, however long the directory: the kvcommand shipped
+// beside the program (COMSPEC unset) and a COMSPEC that names a host file.
+TEST(AtclockRun, InterpreterInALongDirectoryStarts) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    const std::string longDir = std::string(90, 'd') + "/";
+    for (bool comspecSet : {false, true}) {
+        SCOPED_TRACE(comspecSet ? "COMSPEC names it" : "COMSPEC unset");
+        ScratchDir dir;
+        std::string program = CopyOfProgram(dir, ATCLOCK_BIN, longDir + "atclock");
+        std::string interpreter = CopyOfProgram(dir, WriteRecorder(dir), longDir + "kvcommand");
+        Launch options;
+        options.env = FrozenClock("03:00:00");
+        if (comspecSet) options.env.push_back("COMSPEC=" + interpreter);
+        else options.unsetEnv = {"COMSPEC"};
+        Ending r = RunProgram(program, {"03:00", "job"}, options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, StartText + StartingLine("job ", "03:00") + "\r03:00:00") << Escaped(r.out);
+        EXPECT_EQ(dir.Read("args"), "/C\njob\n");
+        EXPECT_TRUE(SafeLinesHolding(r.err, {{interpreter + ": ", "exit code 7"}})) << Escaped(r.err);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and console text, FILES.BBS and the exit code are compared byte for byte.
 // Standard output is a pipe, so the console text is the plain glyph stream.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostic_lines.h"
 #include "program_run.h"
 #include "scratch_dir.h"
 
@@ -157,6 +159,31 @@ std::vector<Case> Cases() {
                      .filesBbs = Header("all.lst") + WorkedEntries,
                      .program = "lookup",
                      .env = {"XDG_CONFIG_HOME=@/xdg"}});
+    // Setup places are host paths, found whole however long: a HOME past
+    // 44 characters, an XDG_CONFIG_HOME past 52, a program directory past 67.
+    const std::string longName = std::string(70, 'l');
+    cases.push_back({.name = "ConfigurationUnderALongHome",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{longName + "/.config/kelvane-utils/descfind.cfg", "all.lst 1 14\r\n"},
+                                    {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .env = {"HOME=@/" + longName}});
+    cases.push_back({.name = "ConfigurationUnderALongXdgConfigHome",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{longName + "/kelvane-utils/descfind.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .env = {"XDG_CONFIG_HOME=@/" + longName}});
+    cases.push_back({.name = "ConfigurationBesideAProgramInALongDirectory",
+                     .files = With(Downloads({"FOO.ZIP", "README"}),
+                                   {{longName + "/descfind.cfg", "all.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
+                     .args = {"dl/*.*"},
+                     .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
+                     .filesBbs = Header("all.lst") + WorkedEntries,
+                     .program = longName + "/descfind"});
     cases.push_back({.name = "ConfigurationBesideTheProgramWins",
                      .files = With(worked, {{"home/.config/kelvane-utils/descfind.cfg", "other.lst 1 14\r\n"}}),
                      .args = {"dl/*.*"},
@@ -401,6 +428,58 @@ TEST_P(DescfindRun, ConsoleFilesBbsAndExitCode) {
         EXPECT_EQ(Escaped(dir.Read("FILES.BBS")), Escaped(*c.filesBbs));
     } else {
         EXPECT_FALSE(dir.Exists("FILES.BBS"));
+    }
+}
+
+// Run as a user who may not enter HOME (a service started with another
+// user's environment): the place under it is not known to hold the file, so
+// one line says so and the places after it are looked in; a file that is
+// there but cannot be read still ends the search.
+TEST(DescfindUnprivileged, SetupPlaceThatCannotBeEntered) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user here";
+    const passwd* user = getpwnam("nobody");
+    if (user == nullptr) GTEST_SKIP() << "this host has no user nobody";
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "this host has no setpriv";
+    const struct {
+        const char* name;
+        mode_t homeMode, fileMode;
+        std::vector<std::vector<std::string>> lines;  // "@": the scratch directory
+    } cases[] = {
+        {"home cannot be entered", 0700, 0644,
+         {{"descfind: @/home/.config/kelvane-utils/descfind.CFG: ", "cannot be searched", "next place"},
+          {"descfind: @/descfind.CFG, @/home/.config/kelvane-utils/descfind.CFG, /etc/kelvane-utils/descfind.CFG: ",
+           "(error 2)"}}},
+        {"file cannot be read", 0755, 0600,
+         {{"descfind: @/home/.config/kelvane-utils/descfind.cfg: Permission denied (error 5)"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+        dir.Write("dl/FOO.ZIP", "");
+        std::string program = dir.At("descfind");
+        dir.Write("descfind", FileBytes(DESCFIND_BIN));
+        ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+        std::string config = dir.At("home/.config/kelvane-utils/descfind.cfg");
+        dir.Write("home/.config/kelvane-utils/descfind.cfg", "all.lst 1 14\r\n");
+        for (const char* d : {"home/.config/kelvane-utils", "home/.config"}) ASSERT_EQ(chmod(dir.At(d).c_str(), 0755), 0);
+        ASSERT_EQ(chmod(dir.At("home").c_str(), c.homeMode), 0);
+        ASSERT_EQ(chmod(config.c_str(), c.fileMode), 0);
+        Launch options;
+        options.workDir = dir.path;
+        options.env = {"HOME=" + dir.At("home")};
+        options.unsetEnv = {"XDG_CONFIG_HOME"};
+        Ending r = RunProgram("/usr/bin/setpriv",
+                              {"--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
+                               "--clear-groups", program, "dl/*.*"},
+                              options);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(Escaped(r.out), Escaped(Banner() + "Unable to open config file\r\n"));
+        std::vector<std::vector<std::string>> lines = c.lines;
+        for (auto& line : lines)
+            for (std::string& piece : line)
+                for (size_t at; (at = piece.find('@')) != std::string::npos;) piece.replace(at, 1, dir.path);
+        EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
     }
 }
 

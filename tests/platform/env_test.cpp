@@ -1,5 +1,6 @@
 // Environment lookup: the name upper-cased and cut to 31 characters, the
-// first NAME= string wins, nothing found is empty; COMSPEC's default.
+// first NAME= string wins, nothing found is empty; and the command
+// interpreter, COMSPEC or the shipped one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,9 +34,10 @@ TEST(GetEnv, LookupRule) {
     }
 }
 
-// COMSPEC unset or empty: the kvcommand shipped with the programs, here the
-// one on PATH (none lies beside the test program); a COMSPEC set wins.
-TEST(GetEnv, ComspecDefaultsToTheShippedKvcommand) {
+// COMSPEC unset or empty: the interpreter shipped with the programs, here
+// the one on PATH (none lies beside the test program); a COMSPEC set wins.
+// GetEnv itself answers only what the environment holds.
+TEST(CommandInterpreter, ComspecElseTheShippedOne) {
     ScratchDir dir;
     dir.Write("bin/kvcommand", "#!/bin/sh\n");
     chmod(dir.At("bin/kvcommand").c_str(), 0755);
@@ -48,11 +50,13 @@ TEST(GetEnv, ComspecDefaultsToTheShippedKvcommand) {
     for (const auto& c : cases) {
         if (c.comspec == nullptr) unsetenv("COMSPEC");
         else setenv("COMSPEC", c.comspec, 1);
-        EXPECT_EQ(S(GetEnv(Lit("comspec"))), c.value) << (c.comspec ? c.comspec : "unset");
+        Text found = CommandInterpreter(Lit("kvcommand"));
+        EXPECT_EQ(std::string(found.data, static_cast<size_t>(found.length)), c.value) << (c.comspec ? c.comspec : "unset");
+        EXPECT_EQ(S(GetEnv(Lit("comspec"))), c.comspec != nullptr ? c.comspec : "");
     }
     setenv("PATH", dir.At("nothing").c_str(), 1);
     unsetenv("COMSPEC");
-    EXPECT_EQ(S(GetEnv(Lit("COMSPEC"))), "") << "no kvcommand anywhere";
+    EXPECT_EQ(CommandInterpreter(Lit("kvcommand")).length, 0) << "no kvcommand anywhere";
     setenv("PATH", path.c_str(), 1);
 }
 
