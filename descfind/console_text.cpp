@@ -11,6 +11,8 @@ constexpr uint8_t PlainAttribute = 0x07;   // light grey on black
 constexpr uint8_t BannerAttribute = 0x70;  // black on light grey
 constexpr int BannerInnerWidth = 77;       // between the two box sides
 
+// "1.20" is the banner's own text, as DESCFIND always showed it, not the
+// package's version: --version names that (the build's KV_VERSION).
 const char* const BannerText = "     Filelist description searcher 1.20  -  Kelvane BBS utilities";
 
 const char* const UsageLines[] = {

@@ -18,7 +18,7 @@
 #include "dos_errors.h"
 #include "memory_files.h"
 #include "platform.h"
-#include "platform_handles.h"
+#include "platform_host.h"
 
 // The service is the test's stand-in for the host, not code under test, so
 // it is left out of the coverage that guides the fuzzer.

@@ -28,7 +28,6 @@ struct BoundedString {
     int Length() const { return length; }
     // 1-based character access, for positions 1 to Length().
     char At(int position) const { return chars[position - 1]; }
-    void Put(int position, char c) { chars[position - 1] = c; }
     Text View() const { return Text{chars, length}; }
     void Clear() { length = 0; }
 };
@@ -129,8 +128,4 @@ inline void FillBytes(void* destination, uint16_t count, uint8_t value) {
 }
 inline void MoveBytes(const void* source, void* destination, uint16_t count) {
     if (count != 0) std::memmove(destination, source, count);
-}
-
-inline bool SameText(Text a, Text b) {
-    return a.length == b.length && (a.length == 0 || std::memcmp(a.data, b.data, static_cast<size_t>(a.length)) == 0);
 }

@@ -149,7 +149,8 @@ uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t&
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
 // error. Count 0 cuts the file at the file pointer. On a terminal every byte
-// is shown as its code page 437 glyph (CR, LF, BS and BEL act).
+// is shown as its glyph in the code page DOSCODEPAGE chose (CR, LF, BS and
+// BEL act).
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
 // As DosWrite, but on a terminal CR, LF, BS and BEL are shown as their
 // glyphs too, so stored text cannot move the cursor.
@@ -211,8 +212,9 @@ uint8_t TextAttribute();
 // Blanks in the current attribute and the cursor top left; nothing when
 // standard output is not a terminal.
 void ClearScreen();
-// Writes bytes as code page 437 glyphs in UTF-8 (CR, LF, BS, BEL act). A
-// break pending in a screen program ends it here with "^C" and exit code 255.
+// Writes bytes as glyphs of the code page DOSCODEPAGE chose, in UTF-8 (CR,
+// LF, BS, BEL act). A break pending in a screen program ends it here with
+// "^C" and exit code 255.
 void ScreenWrite(const char* bytes, uint16_t count);
 
 // ---- keyboard ------------------------------------------------------------------

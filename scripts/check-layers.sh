@@ -2,18 +2,20 @@
 # Fails when a source file includes a header of a higher layer. The layers,
 # lowest first, one library each (runtime/CMakeLists.txt links them the same
 # way, each to the one below):
-#   0 kvstrings    runtime: bounded strings, numbers, code page glyphs, error codes
+#   0 kvstrings    runtime: bounded strings, numbers, shown names, code page glyphs, error codes
 #   1 kvplatform   runtime/platform.h and runtime/platform/
 #   2 kverrorstop  runtime/error_stop
 #   3 kvfiles      runtime/line_file, line_ends, record_file, heap
 #   4 kvprogram    runtime/program
 #   5 programs     descfind/, atclock/, userlist/
+# Inside the platform its files call down its tiers: check-platform-calls.sh
+# checks that on the built objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 layer_of() {  # path relative to the project root
   case $1 in
-    runtime/bounded_string.* | runtime/numbers.* | runtime/code_page_glyphs.* | runtime/dos_errors.h) echo 0 ;;
+    runtime/bounded_string.* | runtime/numbers.* | runtime/shown_names.* | runtime/code_page_glyphs.* | runtime/dos_errors.h) echo 0 ;;
     runtime/platform.h | runtime/platform/*) echo 1 ;;
     runtime/error_stop.*) echo 2 ;;
     runtime/line_file.* | runtime/line_ends.h | runtime/record_file.* | runtime/heap.*) echo 3 ;;
@@ -48,31 +50,5 @@ while IFS= read -r file; do
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find runtime descfind atclock userlist -name '*.cpp' -o -name '*.h' | sort)
 
-# Inside the platform layer the files call one way too: each includes only
-# the internal headers of a lower rank than its own, and its own header
-# (the ranks: scripts/platform-ranks.sh; check-platform-calls.sh checks the
-# calls of the built objects against the same ranks).
-source scripts/platform-ranks.sh
-
-while IFS= read -r file; do
-  part=$(basename "${file%.*}")
-  from=$(platform_rank "$part")
-  if [ -z "$from" ]; then
-    echo "check-layers: $file has no rank among the platform files" >&2
-    failed=1
-    continue
-  fi
-  while IFS= read -r header; do
-    to=$(platform_rank "${header%.h}")
-    if [ -z "$to" ]; then
-      echo "check-layers: $file includes $header, which has no rank among the platform files" >&2
-      failed=1
-    elif [ "${header%.h}" != "$part" ] && [ "$to" -ge "$from" ]; then
-      echo "check-layers: $file (rank $from) includes $header (rank $to)" >&2
-      failed=1
-    fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(platform_[^"]*\)".*/\1/p' "$file")
-done < <(find runtime/platform -name '*.cpp' -o -name '*.h' | sort)
-
-[ $failed -eq 0 ] && echo "check-layers: every include points down, and the platform files call one way"
+[ $failed -eq 0 ] && echo "check-layers: every include points down"
 exit $failed

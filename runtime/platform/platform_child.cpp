@@ -14,9 +14,8 @@
 #include "platform.h"
 #include "platform_console.h"
 #include "platform_diagnostics.h"
-#include "platform_errors.h"
+#include "platform_host.h"
 #include "platform_names.h"
-#include "platform_path_search.h"
 #include "platform_signals.h"
 
 namespace {
@@ -176,7 +175,7 @@ namespace {
 
 // Starts the program at childPath, its host path, and waits for it.
 void StartResolved(Text commandTail) {
-    // Static: fixed storage outside the stack, as everywhere in the platform.
+    // Off the stack.
     static char tail[ChildTailMax + 1];       // the cut tail and its NUL
     static char* argv[ChildArgumentSlots];
     SplitTail(commandTail, tail, argv, childPath);

@@ -1,18 +1,28 @@
+// The console, the leaf of every way out: all that an end of the program
+// restores or writes out lives here (the terminal mode, the swap, the
+// colours, the held screen text, the keys read ahead), with the glyphs the
+// screen shows and the code page DOSCODEPAGE chose for them. It calls only
+// the host leaves and the diagnostics.
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <termios.h>
+#include <unistd.h>
+
+#include "code_page_glyphs.h"
+#include "numbers.h"
+#include "platform.h"
+#include "platform_console.h"
+#include "platform_diagnostics.h"
+#include "platform_host.h"
+
+// ---- the console ----
 // The console's state and the ways out that put it back: the terminal mode,
 // the swap, the colours, the held screen text, the keys read ahead,
 // RestorePlatform and HostExit. Everything that ends a program calls down to
 // here (platform_console.h).
-#include <termios.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstring>
-
-#include "numbers.h"
-#include "platform_console.h"
-#include "platform_glyphs.h"
-#include "platform_handles.h"
-
 namespace {
 
 ConsoleUse consoleUse = ConsoleUse::Plain;
@@ -199,4 +209,84 @@ void HostExit(uint8_t exitCode) {
     FlushScreen();
     RestorePlatform();
     _exit(exitCode);
+}
+
+// ---- glyphs ----
+// Bytes shown on a terminal: each byte as the UTF-8 text of its glyph under
+// the code page the screen shows (437 until ShowCodePage picks another),
+// except CR, LF, BS and BEL, which keep their action unless the text is to
+// show them as glyphs too.
+namespace {
+
+// The one table every write looks its glyphs up in: the page is chosen
+// once, never per byte.
+const char* const* shownGlyphs = CodePageGlyphs(DefaultCodePage);
+
+bool Acts(uint8_t byte) { return byte == '\r' || byte == '\n' || byte == '\b' || byte == '\a'; }
+
+}  // namespace
+
+bool ShowCodePage(int page) {
+    const char* const* glyphs = CodePageGlyphs(page);
+    if (glyphs == nullptr) return false;
+    shownGlyphs = glyphs;
+    return true;
+}
+
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct) {
+    static char out[4096];  // off the stack
+    const char* const* glyphs = shownGlyphs;
+    done = 0;
+    long used = 0;
+    long pending = 0;  // source bytes whose glyphs are in out
+    for (long i = 0; i < count; ++i) {
+        uint8_t byte = static_cast<uint8_t>(bytes[i]);
+        if (used > static_cast<long>(sizeof out) - 4) {
+            long written = 0;
+            int failure = WriteAllBytes(fd, out, used, written);
+            if (failure != 0) return failure;
+            done += pending;
+            used = pending = 0;
+        }
+        if ((byte >= 0x20 && byte < 0x7F) || (controlsAct && Acts(byte))) {
+            out[used++] = static_cast<char>(byte);  // printable ASCII is its own glyph
+        } else {
+            for (const char* g = glyphs[byte]; *g != '\0'; ++g) out[used++] = *g;
+        }
+        ++pending;
+    }
+    long written = 0;
+    int failure = WriteAllBytes(fd, out, used, written);
+    if (failure == 0) done += pending;
+    return failure;
+}
+
+// ---- the code page ----
+// DOSCODEPAGE: read once at start, like the DOSDRIVE_ variables, so every
+// glyph written later uses one table.
+namespace {
+
+// The page a value names: its decimal number exactly, nothing around it and
+// no leading zero; 0 for anything else.
+int PageNamed(const char* value) {
+    int page = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || page > 9999) return 0;
+        page = page * 10 + (*c - '0');
+    }
+    return value[0] == '0' ? 0 : page;
+}
+
+}  // namespace
+
+void ChooseCodePage() {
+    const char* value = std::getenv("DOSCODEPAGE");
+    if (value == nullptr || value[0] == '\0' || ShowCodePage(PageNamed(value))) return;
+    static char object[HostPathMax];  // "DOSCODEPAGE=" and the value, cut to fit
+    constexpr size_t prefix = sizeof "DOSCODEPAGE=" - 1;
+    std::memcpy(object, "DOSCODEPAGE=", prefix);
+    size_t length = strnlen(value, sizeof object - prefix - 1);
+    std::memcpy(object + prefix, value, length);
+    object[prefix + length] = '\0';
+    WriteDiagnostic(object, "unknown code page, showing code page 437");
 }

@@ -1,11 +1,12 @@
-// The console as every way out finds it (platform_console.cpp): all that
-// an end of the program restores or writes out lives here, so the files that
-// end a program (the signals, the start, the help) reach it by calling down,
-// and it calls nothing above platform_handles.h and platform_glyphs.h.
-// Its state: how the program meets the console, the terminal settings saved
-// at start and the program's mode, the swap, the colours, the screen text
-// held back, the key bytes read ahead. Defined here from platform.h:
-// RestorePlatform, HostExit, SetTextAttribute, TextAttribute.
+// The console as every way out finds it (platform_console.cpp), the leaf of
+// every way out (runtime/README.md): all that an end of the program restores
+// or writes out lives here, so the files that end a program (the signals,
+// the start) reach it by calling down; it calls only the host leaves and the
+// diagnostics. Its state: how the program meets the console, the terminal
+// settings saved at start and the program's mode, the swap, the colours, the
+// screen text held back, the key bytes read ahead, the code page shown.
+// Defined here from platform.h: RestorePlatform, HostExit, SetTextAttribute,
+// TextAttribute.
 #pragma once
 
 #include <cstdint>
@@ -55,3 +56,20 @@ bool TakeReadAheadByte(char& byte);
 // A break empties the key buffer: the bytes read ahead and what was typed
 // on the terminal but not read yet.
 void DropTypedKeys();
+
+// ---- glyphs: bytes shown on a terminal as the glyphs of one code page ----
+// Makes WriteGlyphs show the glyphs of a code page that code_page_glyphs.h
+// holds; false, and the page shown before kept, for any other. 437 until then.
+bool ShowCodePage(int page);
+
+// Writes bytes as glyphs of the page shown, in UTF-8 (CR, LF, BS, BEL as is
+// while controlsAct, else as their glyphs too); returns 0 or the host errno,
+// and the source bytes written in done.
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct = true);
+
+// ---- the code page the sysop's DOS machine had loaded, as DOSCODEPAGE names it ----
+// At start: the screen shows the glyphs of the page DOSCODEPAGE names for
+// bytes 80h-FFh. Unset or empty: 437. Any value that is not a page held
+// (its decimal number exactly) is named in one line on standard error, and
+// 437 shown.
+void ChooseCodePage();

@@ -12,10 +12,8 @@
 #include "dos_errors.h"
 #include "platform.h"
 #include "platform_diagnostics.h"
-#include "platform_handles.h"
-#include "platform.h"
-#include "platform_invocation.h"
-#include "platform_shown_names.h"
+#include "platform_host.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -30,6 +28,7 @@ struct FailureNote {
 };
 FailureNote note;
 bool noteHeld = false;
+const char* programName = "";  // argument 0 as given, without its directory
 
 // Words for the runtime's own numbers, which have no host error behind them.
 const char* RuntimeWords(uint16_t code) {
@@ -57,6 +56,15 @@ void Copy(char* to, int capacity, const char* data, int length) {
 }
 
 }  // namespace
+
+void RecordProgramName(int argc, char** argv) {
+    if (argc > 0 && argv[0] != nullptr) {
+        const char* slash = std::strrchr(argv[0], '/');
+        programName = slash != nullptr ? slash + 1 : argv[0];
+    }
+}
+
+const char* ProgramName() { return programName; }
 
 void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words) {
     if (noteHeld) return;

@@ -1,8 +1,13 @@
-// The line on standard error that names a failure (platform_diagnostics.cpp),
-// over platform_handles.h and platform_invocation.h.
+// The one writer of every line on standard error (platform_diagnostics.cpp),
+// over the host leaves; it keeps the program's name for its lines.
 #pragma once
 
 #include <cstdint>
+
+// Argument 0 as given, without its directory ("" before the start).
+const char* ProgramName();
+// Records that name alone (the rest of the arguments: at the start).
+void RecordProgramName(int argc, char** argv);
 
 // Notes a failed service for ReportFailure: the object (a host path, or a
 // handle's name), the host error (errno; 0 for none) and the DOS code the

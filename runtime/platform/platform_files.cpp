@@ -10,9 +10,7 @@
 #include "platform.h"
 #include "platform_console.h"
 #include "platform_diagnostics.h"
-#include "platform_errors.h"
-#include "platform_glyphs.h"
-#include "platform_handles.h"
+#include "platform_host.h"
 #include "platform_names.h"
 #include "platform_signals.h"
 
@@ -61,7 +59,7 @@ uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
     return code;
 }
 
-// Static: a host path stays off the stack.
+// Off the stack.
 char path[HostPathMax];
 
 // Opens path, the host path a name was resolved to.

@@ -12,7 +12,7 @@
 #include "dos_errors.h"
 #include "platform.h"
 #include "platform_diagnostics.h"
-#include "platform_directory.h"
+#include "platform_host.h"
 #include "platform_names.h"
 
 namespace {
@@ -77,7 +77,7 @@ uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
 bool FindCaseMatch(char* out, int start, int end) {
     char saved = out[start];
     out[start] = '\0';
-    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
+    static HostDirectory dir;  // off the stack
     bool opened = OpenHostDirectory(start > 0 ? out : ".", dir);
     out[start] = saved;
     if (!opened) return false;

@@ -25,8 +25,7 @@
 #include "dos_errors.h"
 #include "platform.h"
 #include "platform_diagnostics.h"
-#include "platform_directory.h"
-#include "platform_errors.h"
+#include "platform_host.h"
 #include "platform_names.h"
 
 namespace {
@@ -158,7 +157,7 @@ bool KindOf(int dirFd, const char* host, uint8_t hostType, uint8_t mask, uint8_t
 }
 
 uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
-    static HostDirectory dir;  // static: its 16 KB buffer stays off the stack
+    static HostDirectory dir;  // off the stack
     if (!OpenHostDirectory(directory, dir)) {
         uint16_t code = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
         NoteHostFailure(directory, errno, code);
@@ -181,7 +180,7 @@ uint16_t Collect(const char* directory, const char pattern[11], uint8_t mask) {
 // entry gone since the directory was read keeps its kind, size 0 and the
 // earliest DOS time.
 void AddDetails(const Found& entry, SearchRec& rec) {
-    static char path[HostPathMax + 16];  // static: a host path stays off the stack
+    static char path[HostPathMax + 16];  // off the stack
     std::snprintf(path, sizeof path, "%s/%s", searchDirectory, entry.hostName);
     rec.time = PackedTime(0);
     rec.size = 0;
@@ -195,7 +194,7 @@ void AddDetails(const Found& entry, SearchRec& rec) {
 }  // namespace
 
 void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail) {
-    static char path[HostPathMax];  // static: a host path stays off the stack
+    static char path[HostPathMax];  // off the stack
     foundCount = 0;
     searchDetail = detail;
     rec.next = 0;

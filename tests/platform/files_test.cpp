@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform.h"
-#include "platform_errors.h"
+#include "platform_host.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "diagnostic_lines.h"
-#include "platform_shown_names.h"
+#include "shown_names.h"
 #include "program_run.h"
 
 namespace {
@@ -31,6 +31,8 @@ const EscapeCase EscapeCases[] = {
     {"\xE2\x9B", "\xE2\\233"},                              // a cut sequence: its C1 byte
     {"caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80"},  // letters pass
     {"\xC2\xA0\xFF", "\xC2\xA0\xFF"},                       // no control, valid or not
+    {"C:\\DL\\033.LST", "C:\\DL\\033.LST"},                 // no control: backslashes plain
+    {"\\033\x1B", "\\134033\\033"},                        // with one: the text \033 is not ESC
 };
 
 TEST(ShownNames, ControlsAreEscapedLettersPass) {

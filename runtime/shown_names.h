@@ -1,13 +1,14 @@
 // How a host name is shown in a line on standard error, which a person reads
 // on a terminal: with its control bytes escaped, and, inside a command
-// suggested for pasting, as one POSIX shell word. Platform files and their
-// tests only.
+// suggested for pasting, as one POSIX shell word (runtime/README.md: shown
+// names). Pure string work: no host call.
 #pragma once
 
 // Controls are C0 (00h-1Fh), DEL (7Fh) and C1: U+0080-U+009F as UTF-8
 // (C2h 80h-9Fh), and a byte 80h-9Fh that is not part of a valid UTF-8
 // sequence. Each byte of a control is shown as a backslash and three octal
-// digits ("\033"); valid UTF-8 and every other byte pass unchanged, so the
+// digits ("\033"), and then a backslash too ("\134"), so an escape reads
+// one way only; valid UTF-8 and every other byte pass unchanged, so the
 // shown text is one line that never moves the cursor.
 bool HoldsControls(const char* bytes, int count);
 

@@ -1,6 +1,6 @@
 // Host names as standard error shows them: escaped for the terminal, quoted
 // for the shell.
-#include "platform_shown_names.h"
+#include "shown_names.h"
 
 #include <cstdint>
 #include <cstring>
@@ -51,9 +51,13 @@ bool HoldsControls(const char* bytes, int count) {
 
 int EscapeControls(const char* bytes, int count, char* out, int capacity) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+    // Where escapes appear, a backslash is one too, so the text "\033" never
+    // reads as ESC; a name without controls keeps its plain backslashes.
+    bool escaping = HoldsControls(bytes, count);
     int written = 0;
     for (int i = 0; i < count;) {
         Piece piece = PieceAt(p + i, count - i);
+        if (escaping && p[i] == '\\') piece.control = true;
         int need = piece.control ? 4 * piece.length : piece.length;
         if (written + need > capacity) break;
         for (int k = 0; k < piece.length; ++k) {
