@@ -95,13 +95,13 @@ bool TargetReached() {
 void WarnOfTimeForm(Text argument) {
     if (IsWrittenAsClockTime(argument)) return;
     if (!IsOnTheClock(Target)) {
-        ReportNote(argument, Lit(TimeNeverShownNote));
+        SayLine(argument, Lit(TimeNeverShownNote));
         return;
     }
     WorkString words = Joined(Lit(TimeReadByPositionNote), ZeroPad(Target.hour, 2).View());
     AppendChar(words, ':');
     Append(words, ZeroPad(Target.minute, 2).View());
-    ReportNote(argument, words.View());
+    SayLine(argument, words.View());
 }
 
 void WaitForTargetOrEscape() {

@@ -37,7 +37,7 @@ void WarnOfUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
     for (const char* shell : UnixShells) {
         if (!SameIgnoringCase(name, shell)) continue;
-        ReportNote(interpreter, Lit(UnixShellNote));
+        SayLine(interpreter, Lit(UnixShellNote));
         return;
     }
 }
@@ -54,7 +54,7 @@ uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
     }
     EndLine(StandardOutput);
     if (interpreter.length == 0) NoteFailure(Lit("COMSPEC"), Lit("not set"), startError);
-    ReportFailure(startError);
+    SayFailure(startError);
     return static_cast<uint8_t>(startError);
 }
 

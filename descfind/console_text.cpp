@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "platform.h"
+#include "shown_names.h"
 
 namespace {
 
@@ -141,16 +142,33 @@ void HintAtExpandedWildcard() {
     NumberText(ArgCount(), 0, count);
     WorkString hint = Joined(Lit("only the first of "), count.View());
     Append(hint, Lit(ExpandedWildcardHint));
-    ReportNote(Lit(""), hint.View());
+    SayLine(Lit(""), hint.View());
 }
 
+// The warning suggests a shell command, safe to paste: "<words>: <command>
+// '<path>'", the path one quoted shell word. A path holding control bytes is
+// shown escaped, which is not its name: the line then says so instead.
 void WarnOfLineFeedEnds(const LineFile& file) {
     if (!LinesEndInLineFeedAlone(file)) return;
-    ReportCommandNote(HostNameOf(file.handle), Lit(LineFeedWarning), Lit(LineFeedConversion));
+    Text path = HostNameOf(file.handle);
+    static char quoted[4 * HostPathMax + 4];
+    static char words[4 * HostPathMax + 256];
+    constexpr int room = sizeof words - 1;
+    int q = QuoteShellWord(path.data, path.length, quoted, static_cast<int>(sizeof quoted) - 1);
+    int n = AppendBytes(words, 0, room, Lit(LineFeedWarning));
+    if (q < 0 || HoldsControls(path.data, path.length)) {
+        n = AppendBytes(words, n, room, Lit(" (no command shown: the name holds control characters, shown escaped here)"));
+    } else {
+        n = AppendBytes(words, n, room, Lit(": "));
+        n = AppendBytes(words, n, room, Lit(LineFeedConversion));
+        n = AppendBytes(words, n, room, Lit(" "));
+        n = AppendBytes(words, n, room, Text{quoted, q});
+    }
+    SayLine(path, Text{words, n});
 }
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
-void WarnOfUnsearchablePlace(Text place) { ReportNote(place, Lit(UnsearchablePlaceNote)); }
+void WarnOfUnsearchablePlace(Text place) { SayLine(place, Lit(UnsearchablePlaceNote)); }
 
-void NoteKeyboardAbort() { ReportNote(Lit("standard input"), Lit(KeyboardAbortNote)); }
+void NoteKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }

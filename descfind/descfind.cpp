@@ -33,7 +33,7 @@ char FilesBbsBuffer[FileBufferSize];
 // A message of the program's own for a failure, named on standard error too.
 [[noreturn]] void EndWithMessage(ConsoleLine message, uint16_t failure) {
     ShowLine(message);
-    ReportFailure(failure);
+    SayFailure(failure);
     EndProgram(0);
 }
 
@@ -192,7 +192,7 @@ void SearchList(Text configLine, void* listBuffer) {
     // Bound whole, so a path cut to its DOS length is named whole.
     if (uint16_t failure = OpenList(WholeWord(configLine, 1), listBuffer); failure != 0) {
         ShowLine(ConsoleLine::NoList);
-        ReportFailure(failure);
+        SayFailure(failure);
         return;
     }
     WriteHeaderBlock(listPath.View());

@@ -90,6 +90,6 @@ void StopWithError(uint8_t number, uint32_t place) {
     DosWrite(1, report, static_cast<uint16_t>(n), taken);
     // The report may have gone to the standard output that failed: the line
     // on standard error is then all the user sees.
-    ReportFailure(number);
+    SayFailure(number);
     HostExit(number);
 }

@@ -448,7 +448,7 @@ void BindName(LineFile& file, Text name) {
     Unregister(file);
     int n = 0;
     while (n < name.length && n < LineFileNameCapacity && name.data[n] != '\0') ++n;
-    if (n == LineFileNameCapacity && n < name.length && name.data[n] != '\0') ReportCutPath(name, n);
+    if (n == LineFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
     std::memcpy(file.name, name.data, static_cast<size_t>(n));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);

@@ -272,34 +272,33 @@ void FindHostChild(Text hostPath);
 // error is the host's, where every failure a program reports in its own way
 // gets one line too: "<program>: <object>: <reason> (error N)". The object
 // is the host path that was tried (or "standard input", "standard output"),
-// the reason the host's words for the error. A service that fails notes
-// both; ReportFailure writes the line for the code the program met. A
-// broken pipe on standard output (its reader gone) gets no line. Every line
-// is one line: control bytes in a name are shown escaped ("\033").
-void ReportFailure(uint16_t code);
+// the reason the host's words for the error. Two verbs over the one writer:
+// a Note keeps a failure for the line its report says later (the latest
+// note counts: a service that fails notes its object and the host error);
+// a Say writes a line now. A broken pipe on standard output (its reader
+// gone) gets no line. Every line is one line, names shown as
+// runtime/README.md says (shown names).
+
 // Notes a failure found above the host (a file that ends in half a record):
-// its object and words, for the ReportFailure of the same code.
+// its object and words, for the SayFailure of the same code.
 void NoteFailure(Text object, Text words, uint16_t code);
 // Keeps the note as it is until the end: the way out of an error stop may
 // fail again, and must not replace what the report is about.
 void HoldFailureNote();
-// A line in the program's own words (a hint, a warning):
+// Says the line for the code the program met, from the note of that code
+// (the runtime's own words for a code without one).
+void SayFailure(uint16_t code);
+// Says a line in the program's own words (a hint, a warning):
 // "<program>: <object>: <words>", or "<program>: <words>" for an empty object.
-void ReportNote(Text object, Text words);
+void SayLine(Text object, Text words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 Text HostNameOf(int32_t handle);
 // A path longer than its DOS limit is cut before it is used (DosPathMax, a
-// file's bound name): "<program>: <path>: longer than <limit> characters,
-// cut to <cut path>", the whole path named, besides any line for a failure
-// the cut path meets.
-void ReportCutPath(Text path, int limit);
-// A note that suggests a shell command for a file, safe to paste:
-// "<program>: <path>: <words>: <command> '<path>'", the path one quoted
-// shell word ("./" before a relative path that begins with "-"). A path
-// holding control bytes is shown escaped, which is not its name: the line
-// then says so instead of suggesting the command.
-void ReportCommandNote(Text path, Text words, Text command);
+// file's bound name): says "<program>: <path>: longer than <limit>
+// characters, cut to <cut path>", the whole path named, besides any line for
+// a failure the cut path meets.
+void SayCutPath(Text path, int limit);
 
 // "--help" or "--version" as the only argument: the synopsis, or
 // "<name> (Kelvane utilities) <version>", on standard output as Linux text,

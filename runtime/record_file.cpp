@@ -31,7 +31,7 @@ void BindName(RecordFile& file, Text name) {
         file.name[n] = name.data[n];
         ++n;
     }
-    if (n == RecordFileNameCapacity && n < name.length && name.data[n] != '\0') ReportCutPath(name, n);
+    if (n == RecordFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
     file.handle = 0;

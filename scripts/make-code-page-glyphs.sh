@@ -43,13 +43,11 @@ glyph() {  # code point in hex: its C++ literal in lit
   fi
 }
 
-table() {  # page iconv-name
-  local high
-  mapfile -t high < <(high_code_points "$2")
-  [ "${#high[@]}" -eq 128 ] || { echo "make-code-page-glyphs: iconv has no $2" >&2; exit 1; }
-  printf '    {%s,\n     {\n' "$1"
+# Prints the glyph literals of the byte values from first to last, eight a
+# row, each row marked with its first byte; high holds 80h-FFh's code points.
+rows() {  # first last
   local row="" b point
-  for b in $(seq 0 255); do
+  for b in $(seq "$1" "$2"); do
     if [ "$b" -lt 32 ]; then point=${pictures[$b]}
     elif [ "$b" -eq 127 ]; then point=$house
     elif [ "$b" -lt 128 ]; then printf -v point '%04X' "$b"
@@ -58,9 +56,9 @@ table() {  # page iconv-name
       [ -z "$point" ] || printf -v point %04X $((16#$point))
       if [ -z "$point" ]; then
         point=FFFD
-        echo "make-code-page-glyphs: $2 leaves $(printf %02X "$b")h undefined: U+FFFD" >&2
+        echo "make-code-page-glyphs: $name leaves $(printf %02X "$b")h undefined: U+FFFD" >&2
       elif [ $((16#$point)) -lt 160 ]; then
-        echo "make-code-page-glyphs: $2 gives $(printf %02X "$b")h a control code" >&2
+        echo "make-code-page-glyphs: $name gives $(printf %02X "$b")h a control code" >&2
         exit 1
       fi
     fi
@@ -71,7 +69,15 @@ table() {  # page iconv-name
       row=""
     fi
   done
-  printf '     }},\n'
+}
+
+table() {  # page iconv-name
+  name=$2
+  mapfile -t high < <(high_code_points "$2")
+  [ "${#high[@]}" -eq 128 ] || { echo "make-code-page-glyphs: iconv has no $2" >&2; exit 1; }
+  printf '    {%s,\n     WithLowerHalf({\n' "$1"
+  rows 128 255
+  printf '     })},\n'
 }
 
 command -v iconv >/dev/null || { echo "make-code-page-glyphs: iconv not found" >&2; exit 1; }
@@ -80,15 +86,36 @@ command -v iconv >/dev/null || { echo "make-code-page-glyphs: iconv not found" >
   echo "// Regenerate: bash scripts/make-code-page-glyphs.sh"
   echo "#include \"code_page_glyphs.h\""
   echo
+  echo "#include <array>"
+  echo
   echo "namespace {"
+  echo
+  echo "using Glyphs = std::array<const char*, 256>;"
+  echo
+  echo "// clang-format off"
+  echo "// 00h-7Fh: the same under every page."
+  echo "constexpr std::array<const char*, 128> lowerHalf = {"
+  rows 0 127
+  echo "};"
+  echo "// clang-format on"
+  echo
+  echo "// A page's table: the lower half, then its own 80h-FFh."
+  echo "constexpr Glyphs WithLowerHalf(const std::array<const char*, 128>& upperHalf) {"
+  echo "    Glyphs all{};"
+  echo "    for (int i = 0; i < 128; ++i) {"
+  echo "        all[i] = lowerHalf[i];"
+  echo "        all[128 + i] = upperHalf[i];"
+  echo "    }"
+  echo "    return all;"
+  echo "}"
   echo
   echo "struct PageGlyphs {"
   echo "    int page;"
-  echo "    const char* glyphs[256];"
+  echo "    Glyphs glyphs;"
   echo "};"
   echo
   echo "// clang-format off"
-  echo "const PageGlyphs pages[] = {"
+  echo "constexpr PageGlyphs pages[] = {"
   for entry in $pages; do table "${entry%%:*}" "${entry#*:}"; done
   echo "};"
   echo "// clang-format on"
@@ -97,7 +124,7 @@ command -v iconv >/dev/null || { echo "make-code-page-glyphs: iconv not found" >
   echo
   echo "const char* const* CodePageGlyphs(int page) {"
   echo "    for (const PageGlyphs& p : pages)"
-  echo "        if (p.page == page) return p.glyphs;"
+  echo "        if (p.page == page) return p.glyphs.data();"
   echo "    return nullptr;"
   echo "}"
 } >"$out.tmp"

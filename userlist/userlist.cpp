@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (uint16_t failure = TakeIoError(); failure != 0) {
         WriteText(StandardOutput, Lit("Could not open K-USERS.BBS"));
         xEndLine(StandardOutput);
-        ReportFailure(failure);
+        SayFailure(failure);
     } else {
         ListUsers();
     }

@@ -115,7 +115,7 @@ void SearchPathFor(Text path, char* hostPath) {
 // The host path of the program RunChild starts: 0 or the DOS code, noted.
 uint16_t ResolveChild(Text path, char* hostPath) {
     Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
-    ReportCutPath(path, DosPathMax);
+    SayCutPath(path, DosPathMax);
     uint16_t code = TranslateName(cut, true, hostPath);
     if (code == 0) SearchPathFor(cut, hostPath);
     return code;
@@ -180,7 +180,7 @@ void StartResolved(Text commandTail) {
     static char* argv[ChildArgumentSlots];
     SplitTail(commandTail, tail, argv, childPath);
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
+    if (PipeClosedOnExec(report, 0) != 0) {
         DosError = ErrorTooManyOpenFiles;
         NoteHostFailure(childPath, errno, DosError);
         return;

@@ -1,8 +1,8 @@
-// The line on standard error that names a failure in Linux terms:
-// "<program>: <object>: <reason> (error N)". A failing service notes its
-// object and the host error at once; the line is written when the program
-// reports the failure, for the code the program met. One note, the latest.
-// Every line on standard error is written here, names shown escaped.
+// The one writer of every line on standard error, and its two verbs: a Note
+// keeps a failure (a failing service notes its object and the host error at
+// once; one note, the latest), a Say writes a line now, the failure's line
+// "<program>: <object>: <reason> (error N)" for the code the program met.
+// Names are shown as runtime/README.md says (shown names).
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,7 +121,7 @@ void WriteDiagnostic(const char* object, const char* words) {
     WriteAllBytes(STDERR_FILENO, line, n, written);
 }
 
-void ReportFailure(uint16_t code) {
+void SayFailure(uint16_t code) {
     // A note of another code is not about this failure: the runtime's words.
     bool noted = note.code == code;
     if (noted && note.quiet) return;
@@ -134,9 +134,9 @@ void ReportFailure(uint16_t code) {
     WriteDiagnostic(object, reason);
 }
 
-void ReportNote(Text object, Text words) {
+void SayLine(Text object, Text words) {
     static char name[HostPathMax];
-    static char own[2 * WordsMax];
+    static char own[2 * WordsMax + 4 * HostPathMax + 8];  // a command suggested holds a quoted path
     Copy(name, HostPathMax, object.data, object.length);
     Copy(own, sizeof own, words.data, words.length);
     WriteDiagnostic(name, own);
@@ -147,28 +147,11 @@ Text HostNameOf(int32_t handle) {
     return Text{name, static_cast<int>(std::strlen(name))};
 }
 
-void ReportCutPath(Text path, int limit) {
+void SayCutPath(Text path, int limit) {
     if (path.length <= limit) return;
     static char whole[HostPathMax];
     static char words[WordsMax + HostPathMax];
     Copy(whole, HostPathMax, path.data, path.length);
     std::snprintf(words, sizeof words, "longer than %d characters, cut to %.*s", limit, limit, path.data);
     WriteDiagnostic(whole, words);
-}
-
-void ReportCommandNote(Text path, Text words, Text command) {
-    static char name[HostPathMax];
-    static char quoted[4 * HostPathMax + 4];
-    static char own[2 * WordsMax + 4 * HostPathMax + 8];
-    Copy(name, HostPathMax, path.data, path.length);
-    int length = static_cast<int>(std::strlen(name));
-    int n = QuoteShellWord(name, length, quoted, static_cast<int>(sizeof quoted) - 1);
-    if (HoldsControls(name, length) || n < 0) {
-        std::snprintf(own, sizeof own, "%.*s (no command shown: the name holds control characters, shown escaped here)",
-                      words.length, words.data);
-    } else {
-        std::snprintf(own, sizeof own, "%.*s: %.*s %.*s", words.length, words.data, command.length, command.data, n,
-                      quoted);
-    }
-    WriteDiagnostic(name, own);
 }

@@ -9,7 +9,7 @@ const char* ProgramName();
 // Records that name alone (the rest of the arguments: at the start).
 void RecordProgramName(int argc, char** argv);
 
-// Notes a failed service for ReportFailure: the object (a host path, or a
+// Notes a failed service for SayFailure: the object (a host path, or a
 // handle's name), the host error (errno; 0 for none) and the DOS code the
 // service answers with; words replace the host's own when given.
 void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words = nullptr);

@@ -199,3 +199,9 @@ bool FindOnPath(const char* name, char* out) {
         dir = end;
     }
 }
+
+// ---- calls a port must look at ----
+// The directory reading above uses getdents64, which only Linux has (a BSD
+// port reads with getdirentries, macOS with readdir); the start room reads
+// /proc/self/exe.
+int PipeClosedOnExec(int ends[2], int flags) { return pipe2(ends, O_CLOEXEC | flags); }

@@ -43,3 +43,8 @@ bool IsProgramFile(const char* path);
 // The first directory on PATH (an empty entry: the working directory) that
 // holds name as a program file, its path in out (HostPathMax bytes).
 bool FindOnPath(const char* name, char* out);
+
+// ---- calls a port must look at: Linux has them, not every POSIX host ----
+// A pipe whose two ends close on exec, with more flags (pipe2: Linux and the
+// BSDs; elsewhere pipe and fcntl). 0, or -1 with errno set.
+int PipeClosedOnExec(int ends[2], int flags);

@@ -199,7 +199,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
     searchDetail = detail;
     rec.next = 0;
     Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
-    ReportCutPath(pattern, DosPathMax);
+    SayCutPath(pattern, DosPathMax);
     DosError = TranslateName(cut, false, path);
     if (DosError != 0) return;
     std::strcpy(searchPattern, path);

@@ -12,6 +12,7 @@
 #include "dos_errors.h"
 #include "platform.h"
 #include "platform_console.h"
+#include "platform_host.h"
 #include "platform_signals.h"
 
 namespace {
@@ -45,7 +46,8 @@ void WakeUp() {
 constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
                                 SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
 // Signals from outside that end a process by default and have no meaning
-// here: the program ends as for SIGTERM, but by the signal itself.
+// here: the program ends as for SIGTERM, but by the signal itself. SIGPWR
+// and SIGSTKFLT are Linux's own.
 constexpr int endSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
 // Dispositions at start, by signal number.
 struct sigaction startActions[NSIG];
@@ -154,7 +156,7 @@ void Take(int sig, void (*handler)(int)) {
 
 void OpenWakeupPipe() {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (PipeClosedOnExec(ends, O_NONBLOCK) != 0) return;
     // Above DOS's standard handles 0 to 4, which belong to the program.
     wakeupReadFd = fcntl(ends[0], F_DUPFD_CLOEXEC, 5);
     wakeupWriteFd = fcntl(ends[1], F_DUPFD_CLOEXEC, 5);

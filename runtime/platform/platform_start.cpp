@@ -256,7 +256,7 @@ namespace {
     if (failure == 0) HostExit(0);
     uint16_t code = DosCodeFromErrno(failure);
     NoteHandleFailure(STDOUT_FILENO, failure, code);
-    ReportFailure(code);
+    SayFailure(code);
     HostExit(static_cast<uint8_t>(code));
 }
 
