@@ -170,7 +170,7 @@ NotCovered uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, 
 }
 
 // Nothing here is shown on a terminal, so the glyph form writes the same bytes.
-NotCovered uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+NotCovered uint16_t DosWriteShowingControls(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
     return DosWrite(handle, bytes, count, taken);
 }
 

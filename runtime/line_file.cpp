@@ -232,7 +232,7 @@ uint16_t WriteOutWaiting(LineFile& file) {
         return 0;
     }
     uint16_t taken = 0;
-    uint16_t code = file.textAsGlyphs ? DosWriteAsGlyphs(file.handle, BufferOf(file), count, taken)
+    uint16_t code = file.showsControls ? DosWriteShowingControls(file.handle, BufferOf(file), count, taken)
                                       : DosWrite(file.handle, BufferOf(file), count, taken);
     if (KeepsWholeLines(file)) CountWritten(file, BufferOf(file), taken);
     if (code == 0 && file.kind == OutputKind::DiskFile && taken < count) code = ErrorDiskFull;
@@ -291,7 +291,7 @@ void WriteNumber(LineFile& file, int32_t value, int width) {
 void EndLine(LineFile& file) {
     if (!ReadyToWrite(file)) return;
     static const char lineEnd[2] = {CarriageReturn, LineFeed};
-    if (file.textAsGlyphs) {
+    if (file.showsControls) {
         // The text goes out as glyphs first; then the line end, which acts.
         FlushBuffer(file);
         uint16_t taken = 0;
@@ -387,7 +387,7 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.handle = handle;
     file.kind = KindOf(file);
     file.unfinishedLine = 0;
-    file.textAsGlyphs = file.kind == OutputKind::CharacterDevice && ShowsOnTerminal(handle);
+    file.showsControls = file.kind == OutputKind::CharacterDevice && ShowsOnTerminal(handle);
     if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
         MoveToEnd(file);
     }
@@ -524,5 +524,5 @@ void OpenStandardFiles() {
 
 void BindStandardOutputToScreen() {
     StandardOutput.kind = OutputKind::Screen;
-    StandardOutput.textAsGlyphs = false;  // the screen driver writes every byte itself
+    StandardOutput.showsControls = false;  // the screen driver writes every byte itself
 }

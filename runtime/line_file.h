@@ -44,8 +44,8 @@ struct LineFile {
     uint16_t textEnd;     // reading: the first Ctrl-Z among them, or end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
-    bool textAsGlyphs;    // writing to a terminal (not the screen driver): every byte of
-                          // the text is its glyph; only the line ends EndLine writes act
+    bool showsControls;   // writing to a terminal (not the screen driver): control bytes
+                          // of the text are shown, not acted on; only EndLine's line ends act
     bool lockWhileOpen;   // opens for writing hold the file's lock until the close
     LineEnds lineEnds;    // reading: the first line end the fills have shown
 };

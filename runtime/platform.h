@@ -152,9 +152,9 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 // is shown as its glyph in the code page DOSCODEPAGE chose (CR, LF, BS and
 // BEL act).
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
-// As DosWrite, but on a terminal CR, LF, BS and BEL are shown as their
-// glyphs too, so stored text cannot move the cursor.
-uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
+// As DosWrite, but on a terminal control bytes are shown, not acted on: CR,
+// LF, BS and BEL are glyphs too, so stored text cannot move the cursor.
+uint16_t DosWriteShowingControls(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken);
 // Whether what is written to the handle is shown on a terminal.
 bool ShowsOnTerminal(int32_t handle);
 uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& position);

@@ -49,8 +49,7 @@ provides() {  # PACKAGE: succeeds when what it provides is there
     devscripts) command -v hardening-check >/dev/null ;;
     libgtest-dev) found_file "${includes[@]/%//gtest/gtest.h}" ;;
     libbenchmark-dev) found_file "${includes[@]/%//benchmark/benchmark.h}" ;;
-    faketime) found_file /usr/lib/faketime/libfaketime.so.1 /usr/local/lib/faketime/libfaketime.so.1 \
-      '/usr/lib/*/faketime/libfaketime.so.1' /usr/lib64/faketime/libfaketime.so.1 ;;
+    faketime) found_file $(sed -n 's|^/.*|&/libfaketime.so.1|p' "$(dirname "$0")/faketime-places.txt") ;;
     libclang-rt-*-dev) command -v clang++ >/dev/null &&
       found_file "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer*.a" \
         "$(dirname "$(clang++ -print-libgcc-file-name --rtlib=compiler-rt 2>/dev/null)")/libclang_rt.fuzzer*.a" ;;

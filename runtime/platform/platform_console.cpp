@@ -233,7 +233,7 @@ bool ShowCodePage(int page) {
     return true;
 }
 
-int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct) {
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool showControls) {
     static char out[4096];  // off the stack
     const char* const* glyphs = shownGlyphs;
     done = 0;
@@ -248,7 +248,7 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controls
             done += pending;
             used = pending = 0;
         }
-        if ((byte >= 0x20 && byte < 0x7F) || (controlsAct && Acts(byte))) {
+        if ((byte >= 0x20 && byte < 0x7F) || (!showControls && Acts(byte))) {
             out[used++] = static_cast<char>(byte);  // printable ASCII is its own glyph
         } else {
             for (const char* g = glyphs[byte]; *g != '\0'; ++g) out[used++] = *g;

@@ -62,10 +62,10 @@ void DropTypedKeys();
 // holds; false, and the page shown before kept, for any other. 437 until then.
 bool ShowCodePage(int page);
 
-// Writes bytes as glyphs of the page shown, in UTF-8 (CR, LF, BS, BEL as is
-// while controlsAct, else as their glyphs too); returns 0 or the host errno,
-// and the source bytes written in done.
-int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool controlsAct = true);
+// Writes bytes as glyphs of the page shown, in UTF-8 (CR, LF, BS, BEL act,
+// unless showControls shows them as glyphs too); returns 0 or the host
+// errno, and the source bytes written in done.
+int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool showControls = false);
 
 // ---- the code page the sysop's DOS machine had loaded, as DOSCODEPAGE names it ----
 // At start: the screen shows the glyphs of the page DOSCODEPAGE names for

@@ -161,13 +161,13 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 
 namespace {
 
-uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken, bool controlsAct) {
+uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken, bool showControls) {
     taken = 0;
     if (handle == STDOUT_FILENO) FlushScreen();  // held screen text comes first
     if (count == 0) return CutAtFilePointer(handle);
     const char* text = static_cast<const char*>(bytes);
     long done = 0;
-    int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done, controlsAct)
+    int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done, showControls)
                                            : WriteAllBytes(handle, text, count, done);
     taken = static_cast<uint16_t>(done);
     if (failure == 0) return 0;
@@ -183,11 +183,11 @@ uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t
 }  // namespace
 
 uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
-    return WriteHandle(handle, bytes, count, taken, true);
+    return WriteHandle(handle, bytes, count, taken, false);
 }
 
-uint16_t DosWriteAsGlyphs(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
-    return WriteHandle(handle, bytes, count, taken, false);
+uint16_t DosWriteShowingControls(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {
+    return WriteHandle(handle, bytes, count, taken, true);
 }
 
 bool ShowsOnTerminal(int32_t handle) { return HandleIsTerminal(handle); }

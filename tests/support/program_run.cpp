@@ -77,6 +77,68 @@ bool Asleep(pid_t pid) {
     return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
 }
 
+// The I/O pump: the program's output (a terminal's or standard output's,
+// and standard error's) read as it comes, its standard input fed.
+struct Pump {
+    int reads[2];
+    std::string* into[2];
+    bool open[2];
+    int feed;      // the write end of standard input's pipe; -1: none or done
+    size_t fed;
+};
+
+Pump StartPump(int outputFd, int errorFd, int feed, Ending& ending) {
+    Pump pump{{outputFd, errorFd}, {&ending.out, &ending.err}, {outputFd >= 0, errorFd >= 0}, feed, 0};
+    for (int fd : {outputFd, errorFd, feed})
+        if (fd >= 0) SetNonBlocking(fd);
+    return pump;
+}
+
+// Waits up to waitMs for the program's side, then reads and feeds what it can.
+void PumpOnce(Pump& pump, const std::string& input, int waitMs) {
+    pollfd fds[3];
+    nfds_t n = 0;
+    for (int i = 0; i < 2; ++i)
+        if (pump.open[i]) fds[n++] = {pump.reads[i], POLLIN, 0};
+    if (pump.feed >= 0) fds[n++] = {pump.feed, POLLOUT, 0};
+    poll(fds, n, waitMs);
+    for (int i = 0; i < 2; ++i)
+        if (pump.open[i]) pump.open[i] = ReadAvailable(pump.reads[i], *pump.into[i]);
+    if (pump.feed >= 0) Feed(pump.feed, input, pump.fed);
+}
+
+// The step matcher: the next step acts once its text has appeared often
+// enough in the output (after the previous step's) and, when it asks for
+// it, the program waits in the system.
+struct StepMatcher {
+    size_t searchFrom = 0;
+    int found = 0;       // how often the step's text has appeared
+    int asleepSeen = 0;  // polls in a row that found the program asleep
+};
+
+void TakeStepWhenDue(StepMatcher& m, const Launch& launch, Ending& ending, pid_t pid, int master, int terminal) {
+    if (ending.steps.size() >= launch.steps.size()) return;
+    const RunStep& step = launch.steps[ending.steps.size()];
+    for (size_t at; m.found < step.times && (at = ending.out.find(step.when, m.searchFrom)) != std::string::npos;) {
+        ++m.found;
+        m.searchFrom = at + step.when.size();
+    }
+    const bool seen = m.found >= step.times;
+    // Asleep at two polls in a row: waiting, not passing through a short
+    // wait of the system.
+    m.asleepSeen = seen && step.asleep && Asleep(pid) ? m.asleepSeen + 1 : 0;
+    if (!seen || (step.asleep && m.asleepSeen < 2)) return;
+    StepTaken taken{ending.out.size(), {}};
+    if (launch.terminal) tcgetattr(terminal, &taken.settings);
+    ending.steps.push_back(taken);
+    if (!step.send.empty() && master >= 0) {
+        if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
+    }
+    if (step.signal != 0) kill(pid, step.signal);
+    m.found = 0;
+    m.asleepSeen = 0;
+}
+
 }  // namespace
 
 Ending RunLaunch(const Launch& launch) {
@@ -98,63 +160,24 @@ Ending RunLaunch(const Launch& launch) {
     // the end is the program's exit, not the terminal closing.
     for (int fd : {in[0], out[1], err[1]})
         if (fd >= 0) close(fd);
-    int feed = in[1];
-    size_t fed = 0;
-    if (feed >= 0) SetNonBlocking(feed);
-    const int reads[2] = {launch.terminal ? master : out[0], err[0]};
-    std::string* into[2] = {&ending.out, &ending.err};
-    bool open[2] = {reads[0] >= 0, reads[1] >= 0};
-    for (int fd : reads)
-        if (fd >= 0) SetNonBlocking(fd);
-
+    Pump pump = StartPump(launch.terminal ? master : out[0], err[0], in[1], ending);
+    StepMatcher matcher;
     const auto deadline = Clock::now() + std::chrono::milliseconds(launch.timeoutMs);
-    size_t searchFrom = 0;
-    int found = 0;       // how often the step's text has appeared
-    int asleepSeen = 0;  // polls in a row that found the program asleep
     bool ended = false;
     int status = 0;
     for (;;) {
-        pollfd fds[3];
-        nfds_t n = 0;
-        for (int i = 0; i < 2; ++i)
-            if (open[i]) fds[n++] = {reads[i], POLLIN, 0};
-        if (feed >= 0) fds[n++] = {feed, POLLOUT, 0};
         const bool endedBefore = ended;
-        poll(fds, n, endedBefore ? 20 : 10);
         const size_t before = ending.out.size() + ending.err.size();
-        for (int i = 0; i < 2; ++i)
-            if (open[i]) open[i] = ReadAvailable(reads[i], *into[i]);
-        if (feed >= 0) Feed(feed, launch.input, fed);
-
+        PumpOnce(pump, launch.input, endedBefore ? 20 : 10);
         if (!ended) ended = waitpid(pid, &status, WNOHANG) == pid;
         if (ended) {
             // Pipes are read to their end; a terminal until it has been quiet
             // for a while after the end, as the last bytes may still be on the way.
             bool quiet = endedBefore && ending.out.size() + ending.err.size() == before;
-            if (launch.terminal ? quiet : !open[0] && !open[1]) break;
-        } else if (ending.steps.size() < launch.steps.size()) {
-            const RunStep& step = launch.steps[ending.steps.size()];
-            for (size_t at; found < step.times && (at = ending.out.find(step.when, searchFrom)) != std::string::npos;) {
-                ++found;
-                searchFrom = at + step.when.size();
-            }
-            const bool seen = found >= step.times;
-            // Asleep at two polls in a row: waiting, not passing through a
-            // short wait of the system.
-            asleepSeen = seen && step.asleep && Asleep(pid) ? asleepSeen + 1 : 0;
-            if (seen && (!step.asleep || asleepSeen >= 2)) {
-                StepTaken taken{ending.out.size(), {}};
-                if (launch.terminal) tcgetattr(terminal, &taken.settings);
-                ending.steps.push_back(taken);
-                if (!step.send.empty() && master >= 0) {
-                    if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
-                }
-                if (step.signal != 0) kill(pid, step.signal);
-                found = 0;
-                asleepSeen = 0;
-            }
+            if (launch.terminal ? quiet : !pump.open[0] && !pump.open[1]) break;
+        } else {
+            TakeStepWhenDue(matcher, launch, ending, pid, master, terminal);
         }
-
         if (Clock::now() > deadline) {
             if (!ended) {
                 ending.timedOut = true;
@@ -163,7 +186,7 @@ Ending RunLaunch(const Launch& launch) {
                 waitpid(pid, &status, 0);
             }
             for (int i = 0; i < 2; ++i)
-                if (open[i]) ReadAvailable(reads[i], *into[i]);
+                if (pump.open[i]) ReadAvailable(pump.reads[i], *pump.into[i]);
             break;
         }
     }
@@ -175,7 +198,7 @@ Ending RunLaunch(const Launch& launch) {
         ending.terminalKept = SameTerminalSettings(ending.atStart, ending.atEnd);
         close(terminal);
     }
-    for (int fd : {master, feed, out[0], err[0]})
+    for (int fd : {master, pump.feed, out[0], err[0]})
         if (fd >= 0) close(fd);
     return ending;
 }
