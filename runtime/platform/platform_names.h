@@ -1,5 +1,5 @@
-// DOS names as host paths (platform_names.cpp), over platform_directory.h
-// and platform_diagnostics.h.
+// DOS names as host paths (platform_names.cpp), a host leaf over the
+// directory reading and the diagnostics.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,12 @@
 // The break, end and fault signals (platform_signals.cpp), over the console
-// (platform_console.h), whose ways out it takes. A screen program's break
-// and end signals only set a flag in the handler; the program takes them
-// (TakePendingSignals) at its safe points, each in a file above this one:
+// (platform_console.h), whose ways out it takes (runtime/README.md: way out,
+// safe point). A screen program's break and end signals only set a flag in
+// the handler; the program takes them (TakePendingSignals) at its safe
+// points, each in a service of its tier:
 // - every screen write and clear (platform_screen.cpp);
-// - every key read, and its wait for a key (platform_keyboard.cpp);
+// - every key read, and its wait for a key (platform_screen.cpp);
 // - Delay returns at once when a signal is pending, for the next of these
-//   (platform_time.cpp);
+//   (platform_screen.cpp);
 // - a read of a handle that a signal interrupted (DosRead, platform_files.cpp);
 // - the wait for the FILES.BBS lock (LockWhole, platform_files.cpp);
 // - the wait for a child, which passes an end signal on (platform_child.cpp).
