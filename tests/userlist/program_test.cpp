@@ -46,7 +46,8 @@ std::vector<ListCase> Cases() {
     std::string raw = UserRecordBytes(std::string("\x1B[2J\x1A\xFF\r", 7), std::string("\x00\x9B", 2));
     return {
         {"Missing", Setup::Missing, "", {}, CouldNotOpen, 0, UserFileFailure("No such file or directory", 2)},
-        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0, UserFileFailure("read-only: .*", 5)},
+        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0,
+         UserFileFailure("can be read, but not written: userlist opens it for reading and writing", 5)},
         {"Directory", Setup::Directory, "", {}, CouldNotOpen, 0, UserFileFailure("Is a directory", 5)},
         {"Empty", Setup::File, "", {}, "", 0},
         {"WholeRecordsInOrder", Setup::File, NumberedRecords(3), {}, NumberedLines(3), 0},
@@ -56,7 +57,8 @@ std::vector<ListCase> Cases() {
         {"CutAt255", Setup::File, wide, {}, std::string(50, 'a') + ", " + std::string(203, 'b') + "\r\n", 0},
         {"FirstLengthAbove50", Setup::File, damaged, {}, damaged.substr(1, 60) + ", Lee\r\n", 0},
         {"BytesGoOutUnchanged", Setup::File, raw, {}, raw.substr(1, 7) + ", " + std::string("\x00\x9B", 2) + "\r\n", 0},
-        {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"K-USERS.BBS", "/X", "*.*"}, NumberedLines(2), 0},
+        {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"/srv/board2/K-USERS.BBS", "/X", "*.*"},
+         NumberedLines(2), 0, "userlist: arguments are ignored; the list is of K-USERS\\.BBS in the current directory\n"},
         {"NameFoundInAnyCase", Setup::LowerCaseName, NumberedRecords(1), {}, NumberedLines(1), 0},
         {"PartialOnly", Setup::File, "x", {}, "", 100, UserFileFailure("ends in a partial record", 100)},
         {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100,
