@@ -142,7 +142,6 @@ TEST(AtclockTerminal, NoClockWhileABackgroundJob) {
                                             {.when = clock, .times = 2, .send = "\x1b"},
                                             {.when = "$ ", .send = "exit\n"}},
                                   .timeoutMs = 20000});
-    ASSERT_EQ(run.steps.size(), 5u) << Escaped(run.out);
     size_t background = run.out.find(waitStart);
     ASSERT_NE(background, std::string::npos) << Escaped(run.out);
     background += waitStart.size();
@@ -151,6 +150,7 @@ TEST(AtclockTerminal, NoClockWhileABackgroundJob) {
     EXPECT_EQ(run.out.substr(background, waited - background).find(clock), std::string::npos)
         << "a clock over the prompt: " << Escaped(run.out.substr(background, waited - background));
     EXPECT_NE(run.out.find(clock, waited), std::string::npos) << Escaped(run.out);
+    EXPECT_EQ(run.steps.size(), 5u) << "Escape was not taken in the foreground: " << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
     EXPECT_FALSE(dir.Exists("args")) << "Escape did not end the wait";
 }
