@@ -38,7 +38,8 @@ const char* const MissingText = ", missing ";
 const char* const ProgressWipe = "      ";
 const char* const LinesProcessedText = "\r\nLines processed: ";
 
-// What --help shows: Linux text for a Linux user.
+}  // namespace
+
 const char* const SynopsisText =
     "Usage: descfind 'PATH/WILDCARD'\n"
     "Appends the description of every file that matches the wildcard, taken from\n"
@@ -47,6 +48,8 @@ const char* const SynopsisText =
     "else /etc/kelvane-utils/. Quote the wildcard: descfind '/srv/files/*.*'\n"
     "  -h, --help show this text\n"
     "  --version  show the version\n";
+
+namespace {
 
 // Standard error's words to a Linux user, besides the program's own texts.
 const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
@@ -76,8 +79,6 @@ WorkString BoxLine(char left, char fill, char right) {
 }
 
 }  // namespace
-
-void AnswerHelpOrVersion(int argc, char** argv) { AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText); }
 
 void ShowBanner() {
     SetTextAttribute(PlainAttribute);

@@ -11,9 +11,8 @@
 #include "bounded_string.h"
 #include "line_file.h"
 
-// --help and --version, answered with DESCFIND's texts before the program
-// starts; the program then ends. Nothing for any other arguments.
-void AnswerHelpOrVersion(int argc, char** argv);
+// What --help shows: Linux text for a Linux user.
+extern const char* const SynopsisText;
 
 // The boxed banner in its colours on a cleared screen, one empty line below.
 void ShowBanner();

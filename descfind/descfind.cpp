@@ -232,7 +232,7 @@ void SearchLists(void* listBuffer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    AnswerHelpOrVersion(argc, argv);
+    AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {

@@ -125,6 +125,25 @@ TEST_P(ListTest, ListsTheUserFile) {
 INSTANTIATE_TEST_SUITE_P(UserFiles, ListTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
+// Another user's file that this user may read (cat shows it) but not write:
+// the line says that the file is opened for reading and writing, not only
+// "Permission denied". Run as nobody, which only root can arrange.
+TEST(ListAsAnotherUser, ReadableFileIsNamedAsSuch) {
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+    ScratchDir dir;
+    dir.Write("K-USERS.BBS", NumberedRecords(1));
+    chmod(dir.path.c_str(), 0755);
+    chmod(dir.At("K-USERS.BBS").c_str(), 0644);
+    Launch options;
+    options.workDir = dir.path;
+    options.argv0 = "setpriv";
+    Ending r = RunProgram("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", USERLIST_BIN}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, CouldNotOpen);
+    EXPECT_EQ(r.err, "userlist: K-USERS.BBS: can be read, but not written: userlist opens it for reading and writing "
+                     "(error 5)\n");
+}
+
 // Standard output redirected to a file: the same lines with CR LF, and the
 // error report after them in the same file.
 TEST(ListRedirected, ToAFile) {
