@@ -1,14 +1,14 @@
 #include "command_start.h"
 
-#include "line_file.h"
+#include "console_text.h"
 #include "platform.h"
+#include "program.h"
 
 namespace {
 
 const Text RunSwitch = Lit(" /C ");
 
 // The host's shells take no "/C": a command run through one never runs.
-const char* const UnixShellNote = "a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand";
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
                                   "csh", "tcsh", "fish", "yash", "posh", "rbash"};
 
@@ -26,26 +26,16 @@ Text LastComponent(Text path) {
     return Text{path.data + start, path.length - start};
 }
 
-void WarnOfUnixShell(Text interpreter) {
+bool IsUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
-    for (const char* shell : UnixShells) {
-        if (!SameIgnoringCase(name, shell)) continue;
-        ReportNote(interpreter, Lit(UnixShellNote));
-        return;
-    }
+    for (const char* shell : UnixShells)
+        if (SameIgnoringCase(name, shell)) return true;
+    return false;
 }
 
-// The cursor stands behind the last clock text, so the message begins on a
-// fresh line. Standard error names the failure in the host's words.
+// Standard error names the failure in the host's words.
 uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
-    EndLine(StandardOutput);
-    if (interpreter.length == 0) {
-        WriteText(StandardOutput, Lit("Unable to start the command interpreter: COMSPEC is not set"));
-    } else {
-        WriteText(StandardOutput, Lit("Unable to start "));
-        WriteText(StandardOutput, interpreter);
-    }
-    EndLine(StandardOutput);
+    ShowFailedStart(interpreter);
     if (interpreter.length == 0) NoteFailure(Lit("COMSPEC"), Lit("not set"), startError);
     ReportFailure(startError);
     return static_cast<uint8_t>(startError);
@@ -69,7 +59,6 @@ uint8_t StartCommand(Text commandText) {
 
 uint8_t CheckCommandInterpreter() {
     WorkString interpreter = GetEnv(Lit("COMSPEC"));
-    WarnOfUnixShell(interpreter.View());
     FindChild(interpreter.View());
     if (DosError == 0) return 0;
     return ReportFailedStart(interpreter.View(), DosError);
@@ -78,4 +67,11 @@ uint8_t CheckCommandInterpreter() {
 void RefuseCommandThatWouldBeCut(int commandLength) {
     if (RunSwitch.length + commandLength <= ChildTailMax) return;
     RefuseCommandLine(Lit("command tail for the command interpreter"), ChildTailMax);
+}
+
+void RefuseUnixShellAsInterpreter() {
+    WorkString interpreter = GetEnv(Lit("COMSPEC"));
+    if (!IsUnixShell(interpreter.View())) return;
+    NoteUnixShellRefused(interpreter.View());
+    EndProgram(1);
 }

@@ -176,12 +176,20 @@ enum class SearchDetail : uint8_t { Details, NamesOnly };
 void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail = SearchDetail::Details);
 void FindNext(SearchRec& rec);
 
+// Whether a name, translated as every name is, names an existing file or
+// directory of any host name (blanks and long names too).
+bool NameExists(Text name);
+
 // ---- screen driver -----------------------------------------------------------
 
 // The text attribute: bits 0-3 foreground, 4-6 background, 7 blink. Shown
 // with ANSI colours on a terminal; not shown otherwise.
 void SetTextAttribute(uint8_t attribute);
 uint8_t TextAttribute();
+// Whether standard output is a terminal on which the program is a background
+// job (its process group is not the terminal's foreground group): what it
+// draws there lands on the shell's prompt line.
+bool ScreenInBackground();
 // Blanks in the current attribute and the cursor top left; nothing when
 // standard output is not a terminal.
 void ClearScreen();
@@ -238,8 +246,10 @@ void FindChild(Text path);
 
 // Standard output, files and exit codes are the programs' own; standard
 // error is the host's, where every failure a program reports in its own way
-// gets one line too: "<program>: <object>: <reason> (error N)". The object
-// is the host path that was tried (or "standard input", "standard output"),
+// gets one line too: "<program>: <object>: <reason> (error N)". Every line
+// starts a line: when standard error shows where standard output does and
+// the console's line is open, a line end on standard error comes first.
+// The object is the host path that was tried (or "standard input", "standard output"),
 // the reason the host's words for the error. A service that fails notes
 // both; ReportFailure writes the line for the code the program met. A
 // broken pipe on standard output (its reader gone) gets no line. Every line
@@ -269,7 +279,7 @@ void ReportCutPath(Text path, int limit);
 // then says so instead of suggesting the command.
 void ReportCommandNote(Text path, Text words, Text command);
 
-// "--help" or "--version" as the only argument: the synopsis, or
+// "--help" (or "-h") or "--version" as the only argument: the synopsis, or
 // "<name> (Kelvane utilities) <version>", on standard output as Linux text,
 // and the end with exit code 0 (a failed write: its line on standard error
 // and its error code). Returns for every other command line. Called first

@@ -10,6 +10,7 @@
 
 #include "numbers.h"
 #include "platform_console.h"
+#include "platform_diagnostics.h"
 #include "platform_glyphs.h"
 #include "platform_handles.h"
 
@@ -41,10 +42,19 @@ bool InForeground() {
     return foreground < 0 || foreground == getpgrp();
 }
 
+// A terminal on standard output whose foreground process group is another's
+// (the shell's, while the program runs as a background job); a terminal
+// without job control, or standard output elsewhere, is no background.
+bool ScreenInBackground() {
+    if (!HandleIsTerminal(STDOUT_FILENO)) return false;
+    pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+    return foreground >= 0 && foreground != getpgrp();
+}
+
 // A program in the background leaves the terminal alone (changing it would
 // stop the program); it takes its mode when it comes to the foreground.
 void EnterProgramTerminalMode() {
-    if (!terminalSaved || !IsScreenProgram() || !InForeground()) return;
+    if (terminalChanged || !terminalSaved || !IsScreenProgram() || !InForeground()) return;
     termios raw = startTerminal;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_lflag |= ISIG;  // Ctrl-C stays the break
@@ -132,10 +142,17 @@ int heldCount = 0;
 
 }  // namespace
 
+// The console's line is open while the last text byte written to standard
+// output was not a line end; colour and clear sequences are no text.
+void NoteConsoleText(const char* bytes, long count) {
+    if (count > 0) MarkConsoleLine(bytes[count - 1] != '\n');
+}
+
 void FlushScreen() {
     if (heldCount == 0) return;
     long done = 0;
     WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
+    NoteConsoleText(held, done);
     heldCount = 0;
 }
 
@@ -144,12 +161,14 @@ void WriteScreenText(const char* bytes, uint16_t count) {
         ShowAttribute();
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        NoteConsoleText(bytes, done);
         return;
     }
     if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
     if (count > sizeof held) {
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        NoteConsoleText(bytes, done);
         return;
     }
     std::memcpy(held + heldCount, bytes, count);

@@ -22,7 +22,8 @@ void SaveStartTerminal();
 // Whether the program's process group has the terminal on standard input.
 bool InForeground();
 // Puts the terminal into the program's mode (at start, after a swap, after
-// a stop); a background program leaves it alone.
+// a stop, at a key test in the foreground) unless it has it; a background
+// program leaves it alone.
 void EnterProgramTerminalMode();
 // Puts back the terminal settings found at start (no-op when none saved).
 // Only async-signal-safe calls.
@@ -45,6 +46,10 @@ void WriteScreenText(const char* bytes, uint16_t count);
 // Writes out held screen text; called before anything else writes to
 // standard output, before a wait and at the end.
 void FlushScreen();
+// Tells the diagnostic writer whether the console's line is open after
+// these text bytes were written to standard output (the screen text here,
+// a file write on handle 1).
+void NoteConsoleText(const char* bytes, long count);
 
 // ---- the keys read ahead ----
 // Keeps a key byte read ahead (the key-waiting test, an escape sequence).

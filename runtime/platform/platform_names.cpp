@@ -145,3 +145,9 @@ uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
     if (asWritten) return 0;
     return ResolveComponents(out, stop);
 }
+
+bool NameExists(Text name) {
+    static char path[HostPathMax];  // static: a host path stays off the stack
+    struct stat info;
+    return TranslateName(name, true, path) == 0 && stat(path, &info) == 0;
+}
