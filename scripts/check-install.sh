@@ -9,9 +9,10 @@
 # checks the installed tree and follows the quick start on it: no COMSPEC,
 # the configuration in the system place (/etc/kelvane-utils, so it runs as
 # root; removed again after), descfind, userlist and atclock as the quick
-# start runs them. Then it lints the manual pages, builds the Debian package
-# with "make package" and runs lintian on it, and checks that an install of a
-# build that fails stops before it copies anything. Needs no standard input;
+# start runs them. Then it has systemd-analyze verify the shipped nightly
+# units (where systemd is installed), lints the manual pages, builds the
+# Debian package with "make package" and runs lintian on it, and checks that
+# an install of a build that fails stops before it copies anything. Needs no standard input;
 # installs the Debian tools it uses (and make check installs the rest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
