@@ -11,7 +11,7 @@ descfind=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "rebuild_files_bbs_test: $*" >&2; exit 1; }
-rebuild() { DESCFIND=$scratch/descfind bash "$src/examples/nightly/rebuild-files-bbs" "$@"; }
+rebuild() { DESCFIND=$scratch/descfind "$src/examples/nightly/rebuild-files-bbs" "$@"; }
 
 cp -r "$src/examples/descfind/lists" "$scratch/"
 ln -s "$descfind" "$scratch/descfind"
