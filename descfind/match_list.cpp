@@ -35,11 +35,18 @@ ListCursor& StartCursor(LineFile& list, uint8_t nameColumn) {
 
 // Skips the lines in the buffer that the index's quick answer turns away,
 // up to the line before the next key test: they are counted, nothing else.
-void SkipQuietLines(ListCursor& c) {
+// The line the quick answer lets through is taken as it lies and becomes the
+// line under examination, its end found once; returns whether there was one.
+bool SkipQuietLines(ListCursor& c) {
     int beforeKeyTest = KeyTestEvery - 1 - c.lineCount % KeyTestEvery;
     uint8_t nameColumn = c.nameColumn;
-    c.lineCount += SkipLinesInPlace(*c.list, beforeKeyTest, WorkString::Capacity,
-                                    [nameColumn](Text line) { return NoCandidates(line, nameColumn); });
+    Text refused{nullptr, -1};
+    c.lineCount += SkipLinesInPlace(
+        *c.list, beforeKeyTest, WorkString::Capacity, [nameColumn](Text line) { return NoCandidates(line, nameColumn); },
+        &refused);
+    if (refused.length < 0) return false;
+    c.line = refused;
+    return true;
 }
 
 // The held line, or the list's next: in place where it lies whole in the
@@ -57,16 +64,17 @@ Text TakeLine(ListCursor& c) {
 // when the list is done: at its end, after a key at a hundredth line, or
 // with no name missing.
 bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
+    bool taken = false;
     if (!c.holding) {
-        if (!c.keyWaiting && table.missingCount != 0) SkipQuietLines(c);
-        if (xAtEnd(*c.list)) return false;
+        if (!c.keyWaiting && table.missingCount != 0) taken = SkipQuietLines(c);
+        if (!taken && xAtEnd(*c.list)) return false;
     }
     if (c.keyWaiting || table.missingCount == 0) return false;
     if (++c.lineCount % KeyTestEvery == 0) {
         c.keyWaiting = watch.keyWaiting();
         watch.showProgress(c.lineCount, table.missingCount);
     }
-    c.line = TakeLine(c);
+    if (!taken) c.line = TakeLine(c);
     return true;
 }
 
