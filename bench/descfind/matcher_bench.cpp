@@ -30,6 +30,7 @@ std::string RandomName(std::mt19937& rng) {
 }
 
 NameTable Names;
+NameIndex Index;
 
 void FillTable(int count, std::mt19937& rng) {
     ClearNames(Names);
@@ -37,7 +38,7 @@ void FillTable(int count, std::mt19937& rng) {
         std::string name = RandomName(rng);
         AddName(Names, Text{name.data(), static_cast<int>(name.size())});
     }
-    BuildNameIndex(Names);
+    BuildNameIndex(Index, Names);
 }
 
 std::vector<std::string> Lines(std::mt19937& rng) {
@@ -57,9 +58,9 @@ uint16_t Found[NameTableSize];
 // The program's way: the index first, the whole line upper-cased only for
 // a line with candidates.
 int IndexedCount(Text line) {
-    if (NoCandidates(line, 1)) return 0;
-    int bucket = CandidateBucket(line, 1);
-    return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Found);
+    if (NoCandidates(Index, line, 1)) return 0;
+    int bucket = CandidateBucket(Index, line, 1);
+    return bucket == 0 ? 0 : IndexedMatches(Index, Names, bucket, UpperCase(line).View(), 1, Found);
 }
 
 int LiteralCount(Text line) { return LiteralMatches(Names, UpperCase(line).View(), 1, Found); }
@@ -103,7 +104,7 @@ void LinesInBuffer(benchmark::State& state) {
     std::mt19937 rng(1);
     FillTable(4000, rng);
     int size = FillListBuffer(rng);
-    auto turnedAway = [](Text line) { return NoCandidates(line, 1); };
+    auto turnedAway = [](Text line) { return NoCandidates(Index, line, 1); };
     static LineFile list;
     list.state = FileState::OpenForReading;
     list.buffer = ListBuffer;
