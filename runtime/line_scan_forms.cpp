@@ -84,13 +84,10 @@ StopMarker MarkerOf(ScanForm form) {
 }
 
 ScanForm ChosenScanForm() {
-    static const ScanForm chosen = [] {
-        for (ScanForm form : {ScanForm::Avx2, ScanForm::Neon, ScanForm::Sse2}) {
-            if (MarkerOf(form) != nullptr) return form;
-        }
-        return ScanForm::Plain;
-    }();
-    return chosen;
+    for (ScanForm form : {ScanForm::Avx2, ScanForm::Neon, ScanForm::Sse2}) {
+        if (MarkerOf(form) != nullptr) return form;
+    }
+    return ScanForm::Plain;
 }
 
 const char* ScanFormName(ScanForm form) {

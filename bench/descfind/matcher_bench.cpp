@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../tests/descfind/literal_matches.h"
+#include "line_ends.h"
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
@@ -144,8 +145,46 @@ Key BuildFoldedKey(KeyWords text) { return FoldedKey(text); }
 void FoldedKeyBuildForm(benchmark::State& state) { FoldedKeys<BuildFoldedKey>(state); }
 void FoldedKeyPortableForm(benchmark::State& state) { FoldedKeys<PortableFoldedKey>(state); }
 
+// Every stop of a full list buffer met by one form of the line scan: each
+// form of the marks this processor has (the chosen one labelled), and the
+// memchr scan of the portable build. Bytes are the buffer's bytes.
+template <typename Scan>
+void MeetStops(benchmark::State& state, Scan start, int size) {
+    int64_t stops = 0;
+    for (auto _ : state) {
+        Scan scan = start;
+        for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) ++stops;
+    }
+    benchmark::DoNotOptimize(stops);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.SetItemsProcessed(stops);
+}
+
+void StopsInBuffer(benchmark::State& state, ScanForm form) {
+    std::mt19937 rng(1);
+    int size = FillListBuffer(rng);
+    StopMarker marker = MarkerOf(form);
+    if (marker == nullptr) {
+        state.SkipWithError("not on this processor or in this build");
+        return;
+    }
+    if (form == ChosenScanForm()) state.SetLabel("chosen");
+    MeetStops(state, MarkedStartScan(ListBuffer, 0, size, marker), size);
+}
+
+void StopsInBufferMemchr(benchmark::State& state) {
+    std::mt19937 rng(1);
+    int size = FillListBuffer(rng);
+    MeetStops(state, PortableStartScan(ListBuffer, 0, size), size);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(StopsInBuffer, AVX2, ScanForm::Avx2);
+BENCHMARK_CAPTURE(StopsInBuffer, SSE2, ScanForm::Sse2);
+BENCHMARK_CAPTURE(StopsInBuffer, NEON, ScanForm::Neon);
+BENCHMARK_CAPTURE(StopsInBuffer, plain, ScanForm::Plain);
+BENCHMARK(StopsInBufferMemchr);
 BENCHMARK(LinesInBuffer);
 BENCHMARK(FoldedKeyBuildForm);
 BENCHMARK(FoldedKeyPortableForm);

@@ -24,9 +24,15 @@ VectorUnit AskProcessor() {
 #endif
 }
 
+bool Asked = false;  // plain flags, not a guarded local: the programs run one thread
+VectorUnit Unit = VectorUnit::None;
+
 }  // namespace
 
 VectorUnit WidestVectorUnit() {
-    static const VectorUnit unit = AskProcessor();
-    return unit;
+    if (!Asked) {
+        Unit = AskProcessor();
+        Asked = true;
+    }
+    return Unit;
 }
