@@ -165,20 +165,29 @@ std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlac
 }
 
 // Up to maxLines lines skipped in one run, each refused with a chance of one
-// in refuseOneIn; every line skipped must be the model's next line. Returns
+// in refuseOneIn; every line skipped must be the model's next line, and so
+// must the refused line where half the runs ask for it to be taken. Returns
 // how many were skipped.
 int SkipSomeLines(LineFile& file, ModelFile& model, int capacity, std::mt19937& random, const std::string& where) {
     int maxLines = static_cast<int>(random() % 9);
     unsigned refuseOneIn = 1 + random() % 6;
+    bool takeRefused = random() % 2 == 0;
     std::vector<std::string> shown;
-    int skipped = SkipLinesInPlace(file, maxLines, capacity, [&](Text line) {
-        if (random() % refuseOneIn == 0) return false;
-        shown.emplace_back(line.data, static_cast<size_t>(line.length));
-        return true;
-    });
+    Text refused{nullptr, -1};
+    int skipped = SkipLinesInPlace(
+        file, maxLines, capacity,
+        [&](Text line) {
+            if (random() % refuseOneIn == 0) return false;
+            shown.emplace_back(line.data, static_cast<size_t>(line.length));
+            return true;
+        },
+        takeRefused ? &refused : nullptr);
     EXPECT_EQ(skipped, static_cast<int>(shown.size())) << where;
     EXPECT_LE(skipped, maxLines) << where;
     for (const std::string& line : shown) EXPECT_EQ(line, model.ReadLine(capacity)) << where;
+    if (refused.length >= 0) {
+        EXPECT_EQ(std::string(refused.data, static_cast<size_t>(refused.length)), model.ReadLine(capacity)) << where;
+    }
     return skipped;
 }
 
