@@ -193,8 +193,8 @@ while IFS= read -r line; do rows+=("$line"); done < <(awk -F, '
   $1 ~ /^"StopsInBuffer/ {
     name = $1; gsub(/"/, "", name); sub(/^StopsInBuffer\/?/, "", name); if (name == "Memchr") name = "memchr (portable build)"
     label = $8; gsub(/"/, "", label)
-    if ($6 == "") scans[++scanCount] = sprintf("| line scan, %s form | not on this processor | | | | | |", name)
-    else scans[++scanCount] = sprintf("| line scan, %s form | %.2f GB/s | | | | | %s%.0f bytes/s, %.1f ns per line end |", name, $6 / 1e9,
+    if ($6 == "") scans[++scanCount] = sprintf("| line scan, %s | not on this processor | | | | | |", name ~ /memchr/ ? name : name " form")
+    else scans[++scanCount] = sprintf("| line scan, %s | %.2f GB/s | | | | | %s%.0f bytes/s, %.1f ns per line end |", name ~ /memchr/ ? name : name " form", $6 / 1e9,
                                       label == "chosen" ? "the form this machine chose; " : "", $6, 1e9 / $7)
     next
   }
