@@ -24,6 +24,7 @@ constexpr uint16_t FileBufferSize = 1024;
 constexpr uint16_t ListBufferSize = 32768;
 
 NameTable Names;
+NameIndex Index;  // built for Names after the scan, handed to the matcher
 LineFile ConfigFile;
 LineFile FilesBbs;
 LineFile ListFile;
@@ -212,7 +213,7 @@ void SearchList(Text configLine, void* listBuffer) {
         return;
     }
     WriteHeaderBlock(listPath.View());
-    int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
+    int32_t lineCount = MatchList(Names, Index, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
     ShowListSummary(lineCount, Names.missingCount);
     WarnOfLineFeedEnds(ListFile);
     xCloseLineFile(ListFile);
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
 
     ScanDirectory(Arg(1).View());
     if (Names.nameCount == 0) EndWithMessage(ConsoleLine::NoFiles, DosError);
-    BuildNameIndex(Names);
+    BuildNameIndex(Index, Names);
 
     FilesBbsOpened filesBbs = OpenFilesBbs();
     if (filesBbs.how == FilesBbsOpening::Refused) EndWithMessage(ConsoleLine::NoFilesBbs, filesBbs.failure);

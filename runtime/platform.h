@@ -68,6 +68,13 @@ void RestorePlatform();
 // Ends the process with the exit code after RestorePlatform. Writes nothing.
 [[noreturn]] void HostExit(uint8_t exitCode);
 
+// ---- the processor -----------------------------------------------------------
+
+// The widest vector unit the processor offers for scanning text, asked once:
+// AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf processor that has it.
+enum class VectorUnit : uint8_t { None, Sse2, Avx2, Neon };
+VectorUnit WidestVectorUnit();
+
 // ---- arguments and environment ---------------------------------------------
 
 // The command tail (host arguments joined by blanks) split at codes 0-32.

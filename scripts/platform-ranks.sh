@@ -1,7 +1,7 @@
 # The platform files' one-way order (notice low, act high), sourced by
 # check-layers.sh (their includes) and check-platform-calls.sh (their calls).
 # A file may use only files of a lower rank, and its own header. Lowest first:
-#   0 host_path (the longest host path)
+#   0 host_path (the longest host path), cpu (the vector units)
 #   1 errors (DosError too), handles, path_search, directory, setup_places
 #   2 glyphs, invocation, shown_names
 #   3 diagnostics
@@ -12,7 +12,7 @@
 #   6 screen, keyboard, time, files, child, help, start (over the signals)
 platform_rank() {  # platform_<part> without its extension
   case $1 in
-    platform_host_path) echo 0 ;;
+    platform_host_path | platform_cpu) echo 0 ;;
     platform_errors | platform_handles | platform_path_search | platform_directory | platform_setup_places) echo 1 ;;
     platform_glyphs | platform_invocation | platform_shown_names) echo 2 ;;
     platform_diagnostics) echo 3 ;;
