@@ -1,8 +1,9 @@
 # The two everyday commands:
-#   make demo   builds the four programs (needs only cmake, make and g++) and
-#               runs them on the bundled example
+#   make demo   builds the four programs and runs them on the bundled example
+#               (installs what it needs: cmake, make and g++)
 #   make check  builds everything and runs every test (installs what it needs)
 # "make" alone only builds the four programs (it installs no packages).
+# So on a fresh Debian with make alone, both commands work as they stand.
 #
 # Other targets: asan, portable, clang (every test again in another build),
 # cross ARCH=arm64|armhf, bench, fuzz, install, package, release, clean.
@@ -31,6 +32,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR
 INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 # The Debian packages each kind of target needs (scripts/install-deps.sh
 # installs them on Debian and names the missing ones elsewhere).
+DEMO_DEPS = cmake make g++
 TEST_DEPS = cmake make g++ libgtest-dev faketime
 BENCH_DEPS = cmake make g++ libbenchmark-dev time strace python3
 # The test variants (below): every test again in another build.
@@ -59,7 +61,10 @@ build:
 	@$(CONFIGURE) -DKV_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: programs
+# The programs after their packages: a prerequisite would build them first.
+demo:
+	@bash scripts/install-deps.sh $(DEMO_DEPS)
+	@$(MAKE) programs
 	@bash examples/demo.sh $(BUILD)
 
 check: build

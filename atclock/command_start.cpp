@@ -1,7 +1,8 @@
 #include "command_start.h"
 
-#include "line_file.h"
+#include "console_text.h"
 #include "platform.h"
+#include "program.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ const Text ShippedInterpreter = Lit("kvcommand");
 bool IsHostPath(Text interpreter) { return interpreter.length > 0 && interpreter.data[0] == '/'; }
 
 // The host's shells take no "/C": a command run through one never runs.
-const char* const UnixShellNote = "a Unix shell takes no /C, so the command would not run; set COMSPEC to kvcommand";
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
                                   "csh", "tcsh", "fish", "yash", "posh", "rbash"};
 
@@ -33,26 +33,16 @@ Text LastComponent(Text path) {
     return Text{path.data + start, path.length - start};
 }
 
-void WarnOfUnixShell(Text interpreter) {
+bool IsUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
-    for (const char* shell : UnixShells) {
-        if (!SameIgnoringCase(name, shell)) continue;
-        SayLine(interpreter, Lit(UnixShellNote));
-        return;
-    }
+    for (const char* shell : UnixShells)
+        if (SameIgnoringCase(name, shell)) return true;
+    return false;
 }
 
-// The cursor stands behind the last clock text, so the message begins on a
-// fresh line. Standard error names the failure in the host's words.
+// Standard error names the failure in the host's words.
 uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
-    EndLine(StandardOutput);
-    if (interpreter.length == 0) {
-        WriteText(StandardOutput, Lit("Unable to start the command interpreter: COMSPEC is not set"));
-    } else {
-        WriteText(StandardOutput, Lit("Unable to start "));
-        WriteText(StandardOutput, interpreter);
-    }
-    EndLine(StandardOutput);
+    ShowFailedStart(interpreter);
     if (interpreter.length == 0) NoteFailure(Lit("COMSPEC"), Lit("not set"), startError);
     SayFailure(startError);
     return static_cast<uint8_t>(startError);
@@ -77,7 +67,6 @@ uint8_t StartCommand(Text commandText) {
 
 uint8_t CheckCommandInterpreter() {
     Text interpreter = CommandInterpreter(ShippedInterpreter);
-    WarnOfUnixShell(interpreter);
     if (IsHostPath(interpreter)) FindHostChild(interpreter);
     else FindChild(interpreter);
     if (DosError == 0) return 0;
@@ -87,4 +76,11 @@ uint8_t CheckCommandInterpreter() {
 void RefuseCommandThatWouldBeCut(int commandLength) {
     if (RunSwitch.length + commandLength <= ChildTailMax) return;
     RefuseCommandLine(Lit("command tail for the command interpreter"), ChildTailMax);
+}
+
+void RefuseUnixShellAsInterpreter() {
+    Text interpreter = CommandInterpreter(ShippedInterpreter);
+    if (!IsUnixShell(interpreter)) return;
+    NoteUnixShellRefused(interpreter);
+    EndProgram(1);
 }

@@ -14,8 +14,7 @@
 // error code (2 for a program that does not exist) is returned.
 uint8_t StartCommand(Text commandText);
 
-// Before the wait: names on standard error a COMSPEC that is a Unix shell,
-// which takes no "/C"; finds the interpreter as StartCommand will. When it could
+// Before the wait: finds the interpreter as StartCommand will. When it could
 // not be started (COMSPEC unset, no such file or directory, no executable
 // file), says so as StartCommand would and returns that exit code, so a
 // night's wait never ends in a failed start; 0 otherwise.
@@ -25,3 +24,9 @@ uint8_t CheckCommandInterpreter();
 // " /C " and it would not fit a child's command tail: the cut command could
 // do anything. The refusal names the limit on standard error, exit code 1.
 void RefuseCommandThatWouldBeCut(int commandLength);
+
+// Before anything is shown: a COMSPEC that names a Unix shell (sh, bash, ...
+// by its last component, in any letter case) takes no "/C", so the command
+// would never run. One line on standard error says so and to leave COMSPEC
+// unset (kvcommand is then used); the program ends with exit code 1.
+void RefuseUnixShellAsInterpreter();

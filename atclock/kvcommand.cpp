@@ -20,11 +20,11 @@ const char* const SynopsisText =
     "Usage: kvcommand /C COMMAND [ARGUMENTS...]\n"
     "Runs COMMAND with its arguments, joined by blanks, with /bin/sh -c: the\n"
     "command interpreter that atclock starts through COMSPEC.\n"
-    "  --help     show this text\n"
+    "  -h, --help show this text\n"
     "  --version  show the version\n";
 const char* const VersionText = "kvcommand (Kelvane utilities) " KV_VERSION "\n";
 
-// "--help" or "--version" as the only argument: the answer on standard
+// "--help" (or "-h") or "--version" as the only argument: the answer on standard
 // output, checked to the close, and the end.
 [[noreturn]] void Answer(const char* text) {
     bool written = std::fputs(text, stdout) >= 0;
@@ -59,7 +59,7 @@ bool JoinWords(int count, char** words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) Answer(SynopsisText);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) Answer(SynopsisText);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) Answer(VersionText);
     if (argc < 2 || !IsRunSwitch(argv[1])) {
         std::fputs("Usage: kvcommand /C command [arguments...]\n", stderr);

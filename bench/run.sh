@@ -21,7 +21,7 @@ set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-runs=${RUNS:-7}
+runs=${RUNS:-15}
 lines=${LINES_IN_LIST:-1000000}
 names=${NAMES:-4000}
 files=${SCAN_FILES:-70000}
@@ -87,14 +87,14 @@ printf 'big.lst 1 34\r\n' > descfind.cfg
 cat big.lst >/dev/null
 read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
 row "DESCFIND, $names names, $(wc -l < big.lst) list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
-  "$t_ours" "wc -l" "$t_peer" 1.3 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
+  "$t_ours" "wc -l" "$t_peer" 1.2 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
 if [ -n "$portable" ]; then
   ln -s "$portable" descfind-portable
   cp descfind.cfg descfind-portable.cfg
   read -r t_plain t_sse2 < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
-  row "DESCFIND as above, portable build (no SSE2)" "$t_plain" "SSE2 build" "$t_sse2" 1.25 "-DKV_PORTABLE=ON"
+  row "DESCFIND as above, portable build (memchr, no vector forms)" "$t_plain" "vector build" "$t_sse2" 1.25 "-DKV_PORTABLE=ON"
 else
-  not_run "DESCFIND as above, portable build (no SSE2)" "no portable build given (make bench gives one)"
+  not_run "DESCFIND as above, portable build (memchr, no vector forms)" "no portable build given (make bench gives one)"
 fi
 cd "$scratch" && rm -rf "$scratch/list"
 
@@ -150,13 +150,13 @@ cat K-USERS.BBS >/dev/null
 # calls_per_record TARGET: system calls per record with the list going to TARGET
 calls_per_record() {
   command -v strace >/dev/null || { echo "strace not installed"; return; }
-  strace -c -o "$scratch/calls" "$userlist" </dev/null >"$1"
+  strace -c -f -o "$scratch/calls" "$userlist" </dev/null >"$1"
   awk -v n="$records" '$NF == "total" { printf "%.3f system calls per record", $4 / n }' "$scratch/calls"
 }
 size_mb=$(( $(stat -c %s K-USERS.BBS) / 1000000 ))
 read -r t_ours t_peer < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS")
 row "USERLIST, $records records ($size_mb MB) listed to a file" \
-  "$t_ours" "cat >/dev/null" "$t_peer" 2.0 "$(calls_per_record LIST.TXT) (goal <= 0.1)"
+  "$t_ours" "cat >/dev/null" "$t_peer" 1.5 "$(calls_per_record LIST.TXT) (goal <= 0.02)"
 read -r t_ours t_peer < <(median_pair "'$userlist'" "cat K-USERS.BBS")
 row "USERLIST as above, listed to /dev/null (a character device: one write per line)" \
   "$t_ours" "cat >/dev/null" "$t_peer" "" "$(calls_per_record /dev/null)"
@@ -190,10 +190,19 @@ while IFS= read -r line; do rows+=("$line"); done < <(awk -F, '
     return ""
   }
   function peer_name(n) { return n ~ /^Literal/ ? "literal walk" : n ~ /BuildForm$/ ? "build form" : n }
+  $1 ~ /^"StopsInBuffer/ {
+    name = $1; gsub(/"/, "", name); sub(/^StopsInBuffer\/?/, "", name); if (name == "Memchr") name = "memchr (portable build)"
+    label = $8; gsub(/"/, "", label)
+    if ($6 == "") scans[++scanCount] = sprintf("| line scan, %s | not on this processor | | | | | |", name ~ /memchr/ ? name : name " form")
+    else scans[++scanCount] = sprintf("| line scan, %s | %.2f GB/s | | | | | %s%.0f bytes/s, %.1f ns per line end |", name ~ /memchr/ ? name : name " form", $6 / 1e9,
+                                      label == "chosen" ? "the form this machine chose; " : "", $6, 1e9 / $7)
+    next
+  }
   $1 ~ /^"/ && $7 != "" {
     name = $1; gsub(/"/, "", name); order[++count] = name; ns[name] = 1e9 / $7; rate[name] = $7
   }
   END {
+    for (i = 1; i <= scanCount; i++) print scans[i]
     for (i = 1; i <= count; i++) {
       n = order[i]; p = peer(n)
       if (p != "" && (p in ns)) { taken[p] = 1 }

@@ -41,18 +41,24 @@ const char* const MissingText = ", missing ";
 const char* const ProgressWipe = "      ";
 const char* const LinesProcessedText = "\r\nLines processed: ";
 
-// What --help shows: Linux text for a Linux user.
+}  // namespace
+
 const char* const SynopsisText =
     "Usage: descfind 'PATH/WILDCARD'\n"
     "Appends the description of every file that matches the wildcard, taken from\n"
     "the file lists named in descfind.cfg, to FILES.BBS in the current directory.\n"
     "descfind.cfg is read from beside the program, else ~/.config/kelvane-utils/,\n"
     "else /etc/kelvane-utils/. Quote the wildcard: descfind '/srv/files/*.*'\n"
-    "  --help     show this text\n"
+    "  -h, --help show this text\n"
     "  --version  show the version\n";
+
+namespace {
 
 // Standard error's words to a Linux user, besides the program's own texts.
 const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
+const char* const BlankInPathHint =
+    "a path cannot hold a blank (the command line splits at blanks); change into the directory and "
+    "give '*.*', or name the directory as a drive: DOSDRIVE_X=/its/path descfind 'X:\\*.*'";
 const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it to CR LF";
 const char* const LineFeedConversion = "sed -i 's/\\r*$/\\r/'";
 const char* const NoConfigNote = "No such file or directory in any of these places";
@@ -77,8 +83,6 @@ WorkString BoxLine(char left, char fill, char right) {
 }
 
 }  // namespace
-
-void AnswerHelpOrVersion(int argc, char** argv) { AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText); }
 
 void ShowBanner() {
     SetTextAttribute(PlainAttribute);
@@ -137,13 +141,14 @@ void ShowListSummary(int32_t lineCount, uint16_t missingCount) {
 }
 
 void HintAtExpandedWildcard() {
-    if (ArgCount() < 2) return;
     WorkString count;
     NumberText(ArgCount(), 0, count);
     WorkString hint = Joined(Lit("only the first of "), count.View());
     Append(hint, Lit(ExpandedWildcardHint));
     SayLine(Lit(""), hint.View());
 }
+
+void HintAtBlankInPath(Text joinedArguments) { SayLine(joinedArguments, Lit(BlankInPathHint)); }
 
 // The warning suggests a shell command, safe to paste: "<words>: <command>
 // '<path>'", the path one quoted shell word. A path holding control bytes is

@@ -11,9 +11,8 @@
 #include "bounded_string.h"
 #include "line_file.h"
 
-// --help and --version, answered with DESCFIND's texts before the program
-// starts; the program then ends. Nothing for any other arguments.
-void AnswerHelpOrVersion(int argc, char** argv);
+// What --help shows: Linux text for a Linux user.
+extern const char* const SynopsisText;
 
 // The boxed banner in its colours on a cleared screen, one empty line below.
 void ShowBanner();
@@ -38,9 +37,12 @@ void ShowProgress(int32_t lineCount, uint16_t missingCount);
 void ShowListSummary(int32_t lineCount, uint16_t missingCount);
 
 // Standard error: the shell expanded an unquoted wildcard into several
-// names (nothing for one argument); a file read had lines that end in LF
+// names; a file read had lines that end in LF
 // alone (nothing otherwise); a key or waiting input ended the run early.
 void HintAtExpandedWildcard();
+// Standard error: the arguments joined by blanks name an existing path, so
+// a quoted path with a blank was split; the ways round instead.
+void HintAtBlankInPath(Text joinedArguments);
 void WarnOfLineFeedEnds(const LineFile& file);
 void NoteKeyboardAbort();
 // The configuration file was in none of the places looked in (listed, the

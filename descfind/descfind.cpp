@@ -24,6 +24,7 @@ constexpr uint16_t FileBufferSize = 1024;
 constexpr uint16_t ListBufferSize = 32768;
 
 NameTable Names;
+NameIndex Index;  // built for Names after the scan, handed to the matcher
 LineFile ConfigFile;
 LineFile FilesBbs;
 LineFile ListFile;
@@ -147,6 +148,39 @@ uint16_t OpenList(Text listPath, void* listBuffer) {
     return TakeIoError();
 }
 
+// ---- the arguments --------------------------------------------------------------
+
+// The arguments joined by single blanks, as the command line held them.
+WorkString JoinedArguments() {
+    WorkString joined = Arg(1);
+    for (int k = 2; k <= ArgCount(); ++k) {
+        AppendChar(joined, ' ');
+        Append(joined, Arg(k).View());
+    }
+    return joined;
+}
+
+// The directory part of a path: up to its last separator; empty for none.
+Text DirectoryPart(Text path) {
+    int end = path.length;
+    while (end > 0 && path.data[end - 1] != '/' && path.data[end - 1] != '\\') --end;
+    return Text{path.data, end > 1 ? end - 1 : end};
+}
+
+// Only the first argument is used. Several came from a wildcard the shell
+// expanded, or from a path with a blank, split as the command line is: then
+// the joined arguments name an existing path, or a wildcard in an existing
+// directory whose name holds the blank.
+void HintAtSeveralArguments() {
+    if (ArgCount() < 2) return;
+    WorkString joined = JoinedArguments();
+    Text directory = DirectoryPart(joined.View());
+    bool blankInDirectory = false;
+    for (int i = 0; i < directory.length; ++i) blankInDirectory |= directory.data[i] == ' ';
+    if (NameExists(joined.View()) || (blankInDirectory && NameExists(directory))) HintAtBlankInPath(joined.View());
+    else HintAtExpandedWildcard();
+}
+
 // ---- the directory scan ---------------------------------------------------------
 
 constexpr uint8_t OrdinaryFiles = AttrArchive;
@@ -196,7 +230,7 @@ void SearchList(Text configLine, void* listBuffer) {
         return;
     }
     WriteHeaderBlock(listPath.View());
-    int32_t lineCount = MatchList(Names, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
+    int32_t lineCount = MatchList(Names, Index, ListFile, FilesBbs, nameColumn, descColumn, ConsoleWatch);
     ShowListSummary(lineCount, Names.missingCount);
     WarnOfLineFeedEnds(ListFile);
     xCloseLineFile(ListFile);
@@ -216,19 +250,19 @@ void SearchLists(void* listBuffer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    AnswerHelpOrVersion(argc, argv);
+    AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {
         ShowUsage();
         EndProgram(0);
     }
-    HintAtExpandedWildcard();
+    HintAtSeveralArguments();
     if (uint16_t failure = OpenConfigFile(); failure != 0) EndWithMessage(ConsoleLine::NoConfig, failure);
 
     ScanDirectory(Arg(1).View());
     if (Names.nameCount == 0) EndWithMessage(ConsoleLine::NoFiles, DosError);
-    BuildNameIndex(Names);
+    BuildNameIndex(Index, Names);
 
     FilesBbsOpened filesBbs = OpenFilesBbs();
     if (filesBbs.how == FilesBbsOpening::Refused) EndWithMessage(ConsoleLine::NoFilesBbs, filesBbs.failure);

@@ -1,6 +1,5 @@
 #include "match_list.h"
 
-#include "name_index.h"
 
 namespace {
 
@@ -10,6 +9,7 @@ namespace {
 // reads on in the buffer), and of the line the continuation copy read and
 // held back for the next examination.
 struct ListCursor {
+    const NameIndex* index;
     LineFile* list;
     uint8_t nameColumn;
     int32_t lineCount;  // lines examined so far, the skipped ones included
@@ -24,7 +24,8 @@ ListCursor Cursor;              // static: its strings are kept off the stack
 WorkString UpperLine;           // the line under examination, upper-cased
 uint16_t Found[NameTableSize];  // the entries found for it, in table order
 
-ListCursor& StartCursor(LineFile& list, uint8_t nameColumn) {
+ListCursor& StartCursor(const NameIndex& index, LineFile& list, uint8_t nameColumn) {
+    Cursor.index = &index;
     Cursor.list = &list;
     Cursor.nameColumn = nameColumn;
     Cursor.lineCount = 0;
@@ -35,11 +36,19 @@ ListCursor& StartCursor(LineFile& list, uint8_t nameColumn) {
 
 // Skips the lines in the buffer that the index's quick answer turns away,
 // up to the line before the next key test: they are counted, nothing else.
-void SkipQuietLines(ListCursor& c) {
+// The line the quick answer lets through is taken as it lies and becomes the
+// line under examination, its end found once; returns whether there was one.
+bool SkipQuietLines(ListCursor& c) {
     int beforeKeyTest = KeyTestEvery - 1 - c.lineCount % KeyTestEvery;
     uint8_t nameColumn = c.nameColumn;
-    c.lineCount += SkipLinesInPlace(*c.list, beforeKeyTest, WorkString::Capacity,
-                                    [nameColumn](Text line) { return NoCandidates(line, nameColumn); });
+    const NameIndex& index = *c.index;
+    Text refused{nullptr, -1};
+    c.lineCount += SkipLinesInPlace(
+        *c.list, beforeKeyTest, WorkString::Capacity,
+        [&index, nameColumn](Text line) { return NoCandidates(index, line, nameColumn); }, &refused);
+    if (refused.length < 0) return false;
+    c.line = refused;
+    return true;
 }
 
 // The held line, or the list's next: in place where it lies whole in the
@@ -57,16 +66,17 @@ Text TakeLine(ListCursor& c) {
 // when the list is done: at its end, after a key at a hundredth line, or
 // with no name missing.
 bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
+    bool taken = false;
     if (!c.holding) {
-        if (!c.keyWaiting && table.missingCount != 0) SkipQuietLines(c);
-        if (xAtEnd(*c.list)) return false;
+        if (!c.keyWaiting && table.missingCount != 0) taken = SkipQuietLines(c);
+        if (!taken && xAtEnd(*c.list)) return false;
     }
     if (c.keyWaiting || table.missingCount == 0) return false;
     if (++c.lineCount % KeyTestEvery == 0) {
         c.keyWaiting = watch.keyWaiting();
         watch.showProgress(c.lineCount, table.missingCount);
     }
-    c.line = TakeLine(c);
+    if (!taken) c.line = TakeLine(c);
     return true;
 }
 
@@ -74,14 +84,14 @@ bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
 // index looks at the few characters at the name column first, so most
 // lines are neither copied nor upper-cased.
 int FindEntries(const NameTable& table, ListCursor& c) {
-    int bucket = CandidateBucket(c.line, c.nameColumn);
+    int bucket = CandidateBucket(*c.index, c.line, c.nameColumn);
     if (bucket == 0) return 0;
     if (c.line.data != c.copy.chars) {
         Assign(c.copy, c.line);
         c.line = c.copy.View();
     }
     UpperLine = UpperCase(c.line);
-    return IndexedMatches(table, bucket, UpperLine.View(), c.nameColumn, Found);
+    return IndexedMatches(*c.index, table, bucket, UpperLine.View(), c.nameColumn, Found);
 }
 
 // Copies the continuation lines that follow and holds back the first line
@@ -115,9 +125,9 @@ void WriteFoundEntries(NameTable& table, ListCursor& c, LineFile& filesBbs, int 
 
 }  // namespace
 
-int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  const MatchWatch& watch) {
-    ListCursor& cursor = StartCursor(list, nameColumn);
+int32_t MatchList(NameTable& table, const NameIndex& index, LineFile& list, LineFile& filesBbs, uint8_t nameColumn,
+                  uint8_t descColumn, const MatchWatch& watch) {
+    ListCursor& cursor = StartCursor(index, list, nameColumn);
     while (NextLine(cursor, table, watch)) {
         int count = FindEntries(table, cursor);
         WriteFoundEntries(table, cursor, filesBbs, count, descColumn);

@@ -10,6 +10,7 @@
 
 #include "bounded_string.h"
 #include "line_file.h"
+#include "name_index.h"
 #include "name_table.h"
 
 // Width of the name column of an entry line in FILES.BBS.
@@ -27,9 +28,9 @@ struct MatchWatch {
 // Reads the open list until it ends, a key is seen at a hundredth line, or
 // no name is missing; returns the number of lines examined (continuation
 // lines copied after a match are not counted). The entries are found with
-// the name index, built for the table. With the automatic check, except
-// while continuation lines are copied.
-int32_t MatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+// index, built for the table after its scan. With the automatic check,
+// except while continuation lines are copied.
+int32_t MatchList(NameTable& table, const NameIndex& index, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
                   const MatchWatch& watch);
 
 // The entry line: the name less a final "." padded to 13, then the line from

@@ -4,7 +4,9 @@
 // asked. Each base sets two bits of one 64-bit word, chosen by the hash of
 // its folded key (name_keys.h), so a line needs one word to be turned away.
 // Folding lets a few more lines through, never turns away one that has
-// candidates. Text only: the name index asks it first (CandidateBucket).
+// candidates. Text only: it lives in the name index (NameIndex), whose quick
+// answer (NoCandidates) is this filter alone; CandidateBucket then asks the
+// index's slots without it.
 #pragma once
 
 #include <cstdint>

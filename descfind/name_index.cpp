@@ -6,37 +6,18 @@
 
 namespace {
 
-constexpr int SlotCount = 8192;  // a power of two, more than twice the table
-constexpr uint32_t SlotMask = SlotCount - 1;
-
-struct Bucket {
-    KeyWords base;   // a base name with its dot, as the upper-cased key of a line
-    uint16_t first;  // entry numbers, linked through NextInBucket
-    uint16_t last;
-};
-
-// A slot keeps the upper half of its key's hash beside the bucket number,
-// so a probe that meets another key rarely has to look at the bucket.
-struct Slot {
-    uint16_t bucket;  // 0 for a free slot
-    uint16_t check;
-};
-
-Slot Slots[SlotCount];
-Bucket Buckets[NameTableSize + 1];
-uint16_t NextInBucket[NameTableSize + 1];
-int BucketCount;
+constexpr uint32_t SlotMask = IndexSlotCount - 1;
 
 // Keys are equal when their words are: each ends at its first ".", with
 // zero bytes behind.
 bool SameKey(KeyWords a, KeyWords b) { return a.low == b.low && a.high == b.high; }
 
 // The slot that holds the key's bucket, or the free slot where it belongs.
-uint32_t SlotOf(KeyWords key, uint32_t hash) {
+uint32_t SlotOf(const NameIndex& index, KeyWords key, uint32_t hash) {
     uint16_t check = static_cast<uint16_t>(hash >> 16);
     uint32_t slot = hash & SlotMask;
-    while (Slots[slot].bucket != 0 &&
-           (Slots[slot].check != check || !SameKey(Buckets[Slots[slot].bucket].base, key)))
+    while (index.slots[slot].bucket != 0 &&
+           (index.slots[slot].check != check || !SameKey(index.buckets[index.slots[slot].bucket].base, key)))
         slot = (slot + 1) & SlotMask;
     return slot;
 }
@@ -46,50 +27,48 @@ Text BaseOf(const Name& name) {
     return Text{name.chars, dot};
 }
 
-void AddToIndex(const Name& name, int entry) {
+void AddToIndex(NameIndex& index, const Name& name, int entry) {
     Text base = BaseOf(name);
     if (base.length == 0) return;  // no "." : cannot happen for a stored name
     // The base as stored: the search gives names upper-cased, and a base with
     // a-z could match no upper-cased line under the name rules either.
     KeyWords key = WordsAt(base.data, base.length);
     uint32_t hash = KeyHash(key);
-    uint32_t slot = SlotOf(key, hash);
-    NextInBucket[entry] = 0;
-    if (Slots[slot].bucket == 0) {
-        AddToFilter(IndexFilter, FoldedKey(key).words);
-        Slots[slot] = Slot{static_cast<uint16_t>(++BucketCount), static_cast<uint16_t>(hash >> 16)};
-        Buckets[BucketCount] = Bucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry)};
+    uint32_t slot = SlotOf(index, key, hash);
+    index.nextInBucket[entry] = 0;
+    if (index.slots[slot].bucket == 0) {
+        AddToFilter(index.filter, FoldedKey(key).words);
+        index.slots[slot] = IndexSlot{static_cast<uint16_t>(++index.bucketCount), static_cast<uint16_t>(hash >> 16)};
+        index.buckets[index.bucketCount] = IndexBucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry)};
         return;
     }
-    Bucket& bucket = Buckets[Slots[slot].bucket];
-    NextInBucket[bucket.last] = static_cast<uint16_t>(entry);
+    IndexBucket& bucket = index.buckets[index.slots[slot].bucket];
+    index.nextInBucket[bucket.last] = static_cast<uint16_t>(entry);
     bucket.last = static_cast<uint16_t>(entry);
 }
 
 }  // namespace
 
-NameFilter IndexFilter;
-
-void BuildNameIndex(const NameTable& table) {
-    std::memset(Slots, 0, sizeof Slots);
-    std::memset(&IndexFilter, 0, sizeof IndexFilter);
-    BucketCount = 0;
+void BuildNameIndex(NameIndex& index, const NameTable& table) {
+    std::memset(index.slots, 0, sizeof index.slots);
+    std::memset(&index.filter, 0, sizeof index.filter);
+    index.bucketCount = 0;
     for (int i = 1; i <= table.nameCount; ++i) {
-        if (table.entries[i].Length() != 0) AddToIndex(table.entries[i], i);
+        if (table.entries[i].Length() != 0) AddToIndex(index, table.entries[i], i);
     }
 }
 
-int CandidateBucket(Text line, uint8_t nameColumn) {
+int CandidateBucket(const NameIndex& index, Text line, uint8_t nameColumn) {
     Key key = UpperKey(WordsAtColumn(line, nameColumn));
     if (key.length == 0) return 0;
-    return Slots[SlotOf(key.words, KeyHash(key.words))].bucket;
+    return index.slots[SlotOf(index, key.words, KeyHash(key.words))].bucket;
 }
 
-int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
+int IndexedMatches(const NameIndex& index, const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
                    uint16_t entries[NameTableSize]) {
     int count = 0;
     if (bucket == 0) return 0;
-    for (int i = Buckets[bucket].first; i != 0; i = NextInBucket[i]) {
+    for (int i = index.buckets[bucket].first; i != 0; i = index.nextInBucket[i]) {
         if (EntryMatchesLine(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
     }
     return count;

@@ -9,8 +9,8 @@
 // candidates. Every stored name holds a "." (StoreName gives one to names
 // without). Text only: the index never sees the list file.
 //
-// Fixed static memory: 8192 hash slots, the 16384-byte filter in front of
-// them, one bucket and one link per entry.
+// Fixed memory, about 130 KB: 8192 hash slots, the 16384-byte filter in
+// front of them, one bucket and one link per entry.
 #pragma once
 
 #include <cstdint>
@@ -19,31 +19,52 @@
 #include "name_filter.h"
 #include "name_table.h"
 
-// Indexes entries 1 to nameCount as they stand now, replacing any earlier
-// index (there is one, in static memory). Call after the scan; emptying
-// entries later needs no update, as empty entries fail the name rules.
-void BuildNameIndex(const NameTable& table);
+constexpr int IndexSlotCount = 8192;  // a power of two, more than twice the table
 
-// The index's own filter in front of its slots, read by NoCandidates
-// inline; nothing else uses it.
-extern NameFilter IndexFilter;
+struct IndexBucket {
+    KeyWords base;   // a base name with its dot, as the upper-cased key of a line
+    uint16_t first;  // entry numbers, linked through nextInBucket
+    uint16_t last;
+};
+
+// A slot keeps the upper half of its key's hash beside the bucket number,
+// so a probe that meets another key rarely has to look at the bucket.
+struct IndexSlot {
+    uint16_t bucket;  // 0 for a free slot
+    uint16_t check;
+};
+
+// The index of one table, kept by the program in static memory and handed to
+// the matcher.
+struct NameIndex {
+    NameFilter filter;  // in front of the slots
+    IndexSlot slots[IndexSlotCount];
+    IndexBucket buckets[NameTableSize + 1];
+    uint16_t nextInBucket[NameTableSize + 1];
+    int bucketCount;
+};
+
+// Indexes entries 1 to nameCount as they stand now, replacing what the index
+// held. Call after the scan; emptying entries later needs no update, as
+// empty entries fail the name rules.
+void BuildNameIndex(NameIndex& index, const NameTable& table);
 
 // The index's quick answer: true when no entry can match the line (it has no
 // key at nameColumn, or the filter turns its key away); false leaves the
 // line to CandidateBucket. Inline, a few instructions and no call, so a run
 // over the lines of a buffer stays in registers.
-[[gnu::always_inline]] inline bool NoCandidates(Text line, uint8_t nameColumn) {
-    return !MayHaveCandidates(IndexFilter, line, nameColumn);
+[[gnu::always_inline]] inline bool NoCandidates(const NameIndex& index, Text line, uint8_t nameColumn) {
+    return !MayHaveCandidates(index.filter, line, nameColumn);
 }
 
 // The index's exact answer: the bucket of the line's key at nameColumn
 // (letters upper-cased on the way), or 0 when no entry can match this line.
 // Asks the slots alone, so a line that NoCandidates let through is not
 // filtered twice.
-int CandidateBucket(Text line, uint8_t nameColumn);
+int CandidateBucket(const NameIndex& index, Text line, uint8_t nameColumn);
 
 // The bucket's entries that match the upper-cased line by the name rules,
 // in table order: the entries the walk over the whole table would find.
 // Writes their numbers to entries and returns their count.
-int IndexedMatches(const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
+int IndexedMatches(const NameIndex& index, const NameTable& table, int bucket, Text upperLine, uint8_t nameColumn,
                    uint16_t entries[NameTableSize]);

@@ -75,23 +75,30 @@ void SkipRun(LineFile& file, int capacity, int take, Area area, ModelFile& model
     ExpectSameNumber("SkipLinesInPlace count", skipped, offered < take ? offered : take);
 }
 
-// The CRs that a form of the scan meets, in order, against the model's.
+// The stops that a scan meets, in order, against the model's.
 template <typename Scan>
-void ExpectCarriageReturns(const char* form, Scan scan, const std::vector<int>& crs) {
+void ExpectStops(const char* form, Scan scan, const std::vector<int>& stops) {
     size_t met = 0;
-    for (int stop = NextCarriageReturn(scan); stop >= 0; stop = NextCarriageReturn(scan)) {
-        ExpectSameNumber(form, stop, met < crs.size() ? crs[met] : -1);
+    for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) {
+        ExpectSameNumber(form, stop, met < stops.size() ? stops[met] : -1);
         ++met;
     }
-    ExpectSameNumber(form, static_cast<long long>(met), static_cast<long long>(crs.size()));
+    ExpectSameNumber(form, static_cast<long long>(met), static_cast<long long>(stops.size()));
 }
 
+// The memchr scan meets the CRs of the text, and every form of the marks
+// this processor has meets every CR and Ctrl-Z of the bytes.
 void CheckScans(const std::string& bytes) {
-    int textEnd = TextEndOf(bytes.data(), static_cast<int>(bytes.size()));
-    static std::vector<int> crs;
-    crs = ModelCarriageReturns(bytes, 0, textEnd);
-    ExpectCarriageReturns("the portable CR scan", PortableStartScan(bytes.data(), 0, textEnd), crs);
-    ExpectCarriageReturns("the build's CR scan", StartScan(bytes.data(), 0, textEnd), crs);
+    int size = static_cast<int>(bytes.size());
+    int textEnd = static_cast<int>(TextEndOf(bytes.data(), bytes.size()));
+    static std::vector<int> stops;
+    stops = ModelCarriageReturns(bytes, 0, textEnd);
+    ExpectStops("the memchr scan", PortableStartScan(bytes.data(), 0, textEnd), stops);
+    stops = ModelStops(bytes, 0, size);
+    for (int f = 0; f < ScanFormCount; ++f) {
+        StopMarker marker = MarkerOf(static_cast<ScanForm>(f));
+        if (marker != nullptr) ExpectStops(ScanFormName(static_cast<ScanForm>(f)), MarkedStartScan(bytes.data(), 0, size, marker), stops);
+    }
 }
 
 void ExpectNoCode(const char* where) { ExpectSameNumber(where, PendingIoError, 0); }

@@ -78,12 +78,19 @@ struct Outcome {
     std::string table;
 };
 
+NameIndex Index;  // the index of Run's table
+
+int32_t IndexedMatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                         const MatchWatch& watch) {
+    return MatchList(table, Index, list, filesBbs, nameColumn, descColumn, watch);
+}
+
 Outcome Run(const std::vector<std::string>& names, const char* list, const char* out, uint8_t nameColumn,
             uint8_t descColumn, ListMatcher matcher) {
     static NameTable table;  // static: a full table is too large for the stack
     ClearNames(table);
     for (const std::string& n : names) AddName(table, Text{n.data(), static_cast<int>(n.size())});
-    BuildNameIndex(table);
+    BuildNameIndex(Index, table);
 
     static std::vector<char> area(32768);
     static LineFile listFile, filesBbs;
@@ -217,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PutMemoryFile(ListName, listBytes);
 
-    Outcome indexed = Run(names, ListName, "INDEXED.BBS", nameColumn, descColumn, MatchList);
+    Outcome indexed = Run(names, ListName, "INDEXED.BBS", nameColumn, descColumn, IndexedMatchList);
     Outcome literal = Run(names, ListName, "LITERAL.BBS", nameColumn, descColumn, LiteralMatchList);
     ExpectSame("FILES.BBS (index against table walk)", indexed.filesBbs, literal.filesBbs);
     ExpectSameNumber("line count", indexed.lineCount, literal.lineCount);

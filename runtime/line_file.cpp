@@ -79,9 +79,10 @@ void FillBuffer(LineFile& file) {
     }
     file.position = 0;
     file.end = delivered;
-    // A Ctrl-Z is looked for once per fill, so lines need only look for CRs;
-    // the line ends only until the first fill that shows one.
-    file.textEnd = static_cast<uint16_t>(TextEndOf(BufferOf(file), delivered));
+    // Where the build's scan meets the Ctrl-Z with the CRs, the fill leaves
+    // it to the scan; otherwise it is looked for once here. The line ends
+    // only until the first fill that shows one.
+    file.textEnd = static_cast<uint16_t>(FillTextEnd(BufferOf(file), delivered));
     if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 
@@ -119,11 +120,10 @@ void CutUnfinishedLine(LineFile& file) {
 namespace {
 
 // Index of the first CR or Ctrl-Z among the count bytes at the position, or
-// count when there is none. The buffer's first Ctrl-Z is known from its fill,
-// so only a CR is looked for.
+// count when there is none. A Ctrl-Z the fill found is the text's end.
 inline int LineStopIndex(LineFile& file, int count) {
     int text = file.textEnd - file.position;
-    return FirstCarriageReturn(BufferOf(file) + file.position, count < text ? count : text);
+    return FirstStop(BufferOf(file) + file.position, count < text ? count : text);
 }
 
 // How the taking of a line's characters ended.

@@ -41,7 +41,8 @@ struct LineFile {
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
-    uint16_t textEnd;     // reading: the first Ctrl-Z among them, or end
+    uint16_t textEnd;     // reading: the first Ctrl-Z among them where the fill looked for
+                          // it (line_ends.h: FillTextEnd), otherwise end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
     bool showsControls;   // writing to a terminal (not the screen driver): control bytes
@@ -52,6 +53,7 @@ struct LineFile {
 
 // The bytes the file works with: its own buffer or the caller's area.
 inline char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
+inline const char* BufferOf(const LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
 
 // The two standard files: standard input on handle 0, standard output on 1.
 extern LineFile StandardInput;
@@ -101,22 +103,33 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
 
 // Skips at most maxLines lines, each only when it lies whole in the buffer
 // and skip(line) says true; line shows the line's first capacity characters.
-// Stops in front of the first line that is refused or not whole, and skips
-// nothing while a code is pending or the file is not open for reading.
-// Returns the number of lines skipped.
+// Stops in front of the first line that is not whole. The first line that
+// skip refuses is taken too when refused is given: consumed as ReadLine
+// consumes it and handed back there, so the caller need not look for its end
+// again; otherwise the skip stops in front of it. Skips nothing while a code
+// is pending or the file is not open for reading. Returns the number of
+// lines skipped (a refused line not counted).
 template <typename Skip>
-inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip) {
+inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
     if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
     const char* buffer = BufferOf(file);
     int position = file.position;
     const int end = file.end;  // held in a register through the calls of skip
-    CarriageReturnScan scan = StartScan(buffer, position, file.textEnd);
+    StopScan scan = StartScan(buffer, position, file.textEnd);
     int skipped = 0;
     while (skipped < maxLines) {
-        int stop = NextCarriageReturn(scan);
-        if (stop < 0 || stop + 1 >= end) break;  // the byte after the CR decides about an LF
+        int stop = NextStop(scan);
+        // the byte after the CR decides about an LF; a Ctrl-Z ends the text
+        if (stop < 0 || stop + 1 >= end || buffer[stop] != CarriageReturn) break;
         int length = stop - position;
-        if (!skip(Text{buffer + position, length < capacity ? length : capacity})) break;
+        Text line{buffer + position, length < capacity ? length : capacity};
+        if (!skip(line)) {
+            if (refused != nullptr) {
+                *refused = line;
+                position = PastLineEnd(buffer, stop);
+            }
+            break;
+        }
         position = PastLineEnd(buffer, stop);
         ++skipped;
     }
@@ -139,21 +152,12 @@ inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
 // the buffer's fills, for a line that ReadLineInPlace has just declined.
 void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 
-// The next line as ReadLine reads it, looked for once: in place where it lies
-// whole in the buffer, otherwise copied into spare, which it then shows.
-template <int N>
-inline Text ReadLineView(LineFile& file, BoundedString<N>& spare) {
-    Text line;
-    if (ReadLineInPlace(file, line, N)) return line;
-    CopyLineBytes(file, spare.chars, spare.length, N);
-    return spare.View();
-}
-
 // The end test's quick answer: text waits in the buffer of a file open for
-// reading while no code is pending, so the end is not reached and the test
-// needs no host call and sets nothing.
+// reading while no code is pending (a Ctrl-Z at the position is no text), so
+// the end is not reached and the test needs no host call and sets nothing.
 inline bool TextWaits(const LineFile& file) {
-    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd;
+    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd &&
+           BufferOf(file)[file.position] != CtrlZ;
 }
 // The end test where no text waits: refills the buffer when it is used up.
 bool EndAfterWaitingText(LineFile& file);

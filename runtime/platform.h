@@ -68,6 +68,13 @@ void RestorePlatform();
 // Ends the process with the exit code after RestorePlatform. Writes nothing.
 [[noreturn]] void HostExit(uint8_t exitCode);
 
+// ---- the processor -----------------------------------------------------------
+
+// The widest vector unit the processor offers for scanning text, asked once:
+// AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf processor that has it.
+enum class VectorUnit : uint8_t { None, Sse2, Avx2, Neon };
+VectorUnit WidestVectorUnit();
+
 // ---- arguments and environment ---------------------------------------------
 
 // The command tail (host arguments joined by blanks) split at codes 0-32.
@@ -203,12 +210,20 @@ enum class SearchDetail : uint8_t { Details, NamesOnly };
 void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail detail = SearchDetail::Details);
 void FindNext(SearchRec& rec);
 
+// Whether a name, translated as every name is, names an existing file or
+// directory of any host name (blanks and long names too).
+bool NameExists(Text name);
+
 // ---- screen driver -----------------------------------------------------------
 
 // The text attribute: bits 0-3 foreground, 4-6 background, 7 blink. Shown
 // with ANSI colours on a terminal; not shown otherwise.
 void SetTextAttribute(uint8_t attribute);
 uint8_t TextAttribute();
+// Whether standard output is a terminal on which the program is a background
+// job (its process group is not the terminal's foreground group): what it
+// draws there lands on the shell's prompt line.
+bool ScreenInBackground();
 // Blanks in the current attribute and the cursor top left; nothing when
 // standard output is not a terminal.
 void ClearScreen();
@@ -270,10 +285,12 @@ void FindHostChild(Text hostPath);
 
 // Standard output, files and exit codes are the programs' own; standard
 // error is the host's, where every failure a program reports in its own way
-// gets one line too: "<program>: <object>: <reason> (error N)". The object
-// is the host path that was tried (or "standard input", "standard output"),
-// the reason the host's words for the error. Two verbs over the one writer:
-// a Note keeps a failure for the line its report says later (the latest
+// gets one line too: "<program>: <object>: <reason> (error N)". Every line
+// starts a line: when standard error shows where standard output does and
+// the console's line is open, a line end on standard error comes first. The
+// object is the host path that was tried (or "standard input", "standard
+// output"), the reason the host's words for the error. Two verbs over the
+// one writer: a Note keeps a failure for the line its report says later (the latest
 // note counts: a service that fails notes its object and the host error);
 // a Say writes a line now. A broken pipe on standard output (its reader
 // gone) gets no line. Every line is one line, names shown as
@@ -300,7 +317,7 @@ Text HostNameOf(int32_t handle);
 // a failure the cut path meets.
 void SayCutPath(Text path, int limit);
 
-// "--help" or "--version" as the only argument: the synopsis, or
+// "--help" (or "-h") or "--version" as the only argument: the synopsis, or
 // "<name> (Kelvane utilities) <version>", on standard output as Linux text,
 // and the end with exit code 0 (a failed write: its line on standard error
 // and its error code). Returns for every other command line. Called first

@@ -54,20 +54,6 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
     file.state = RecordFileState::Open;
 }
 
-// Bytes still in the block mean the position is before the end; only a
-// used-up block asks the host for the size, anew each time, so records
-// appended meanwhile are seen. The position is then the host's own.
-bool AtEnd(RecordFile& file) {
-    if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
-        return false;
-    }
-    if (file.taken < file.held) return false;
-    uint32_t size = 0;
-    if (Failed(DosFileSize(file.handle, size))) return true;
-    return file.hostPosition >= size;
-}
-
 namespace {
 
 // Moves the bytes not yet handed out to the front of the block and reads
@@ -89,6 +75,27 @@ bool RefillBlock(RecordFile& file) {
     }
     return true;
 }
+
+}  // namespace
+
+// Bytes still in the block mean the position is before the end; a used-up
+// block is refilled, and the end is where the host has no more to read, so
+// records appended meanwhile are seen and a file cut short ends early. A
+// record larger than the block is read straight through: its end is the
+// host's file size against the position.
+bool AtEnd(RecordFile& file) {
+    if (file.state != RecordFileState::Open) {
+        SetIoError(ErrorFileNotOpen);
+        return false;
+    }
+    if (file.taken < file.held) return false;
+    if (file.recordSize <= RecordBlockSize) return !RefillBlock(file) || file.held == 0;
+    uint32_t size = 0;
+    if (Failed(DosFileSize(file.handle, size))) return true;
+    return file.hostPosition >= size;
+}
+
+namespace {
 
 // A record larger than the block goes straight from the host to the caller.
 void ReadRecordDirect(RecordFile& file, void* record) {

@@ -1,9 +1,9 @@
 // RecordFile: a file of records of one fixed size, read one whole record at
 // a time into the caller's record variable. Records come from the host in
 // blocks of up to 32768 bytes held in the file's own area; the end test
-// answers from the block while it holds bytes, and asks the host for the
-// file size only when the block is used up, so a file that grows while it is
-// read is still read to its new end.
+// answers from the block while it holds bytes, and reads the next block when
+// it is used up: the end is where the host has no more, so a file that grows
+// while it is read is still read to its new end.
 //
 // No operation returns an error: a failure sets the pending I/O error code
 // (error_stop.h). 102: opened without a name; 103: end test, read or close of
@@ -47,8 +47,8 @@ void BindName(RecordFile& file, Text name);
 // is closed first). Never creates or shortens a file. Position 0.
 void OpenExisting(RecordFile& file, uint16_t recordSize);
 // True when the position is at or past the end. False at once while the
-// block holds bytes not yet handed out; otherwise the size is asked anew at
-// each call, so records appended meanwhile are seen.
+// block holds bytes not yet handed out; otherwise the host is asked anew at
+// each call (a read), so records appended meanwhile are seen.
 bool AtEnd(RecordFile& file);
 // Reads the next record-size bytes into record, which must hold that many.
 // Fewer bytes, none included, is code 100; the bytes delivered are kept.

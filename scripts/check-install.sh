@@ -9,9 +9,10 @@
 # checks the installed tree and follows the quick start on it: no COMSPEC,
 # the configuration in the system place (/etc/kelvane-utils, so it runs as
 # root; removed again after), descfind, userlist and atclock as the quick
-# start runs them. Then it lints the manual pages, builds the Debian package
-# with "make package" and runs lintian on it, and checks that an install of a
-# build that fails stops before it copies anything. Needs no standard input;
+# start runs them. Then it has systemd-analyze verify the shipped nightly
+# units (where systemd is installed), lints the manual pages, builds the
+# Debian package with "make package" and runs lintian on it, and checks that
+# an install of a build that fails stops before it copies anything. Needs no standard input;
 # installs the Debian tools it uses (and make check installs the rest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,8 @@ expected_tree() {  # the installed files under a prefix, sorted
   printf '%s\n' "$p/bin/"{atclock,descfind,kvcommand,userlist} \
     "$p/share/doc/kelvane-utils/"{changelog.gz,copyright} \
     "$p/share/doc/kelvane-utils/examples/"{K-USERS.BBS,descfind.cfg} \
+    "$p/share/doc/kelvane-utils/examples/nightly/"{crontab,rebuild-files-bbs} \
+    "$p/share/doc/kelvane-utils/examples/nightly/"kelvane-{files-bbs,nightly}.{service,timer} \
     "$p/share/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz | sort
 }
 
@@ -82,7 +85,9 @@ echo "== installed tree"
 # The recipe installs once, to /usr/local (the other prefix is a comment).
 diff <(expected_tree /usr/local) <(cd "$scratch/root" && find . -type f | sed 's/^\.//' | sort) ||
   fail "installed files differ from the layout above (< expected, > installed)"
-echo "/usr/local: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples"
+[ -x "$scratch/root/usr/local/share/doc/kelvane-utils/examples/nightly/rebuild-files-bbs" ] ||
+  fail "the installed rebuild-files-bbs is not executable"
+echo "/usr/local: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples, the nightly recipes"
 cmp -s "$src/build/userlist/userlist" "$scratch/root/usr/local/bin/userlist" ||
   fail "the installed userlist is not the one the README's build made"
 
@@ -185,6 +190,23 @@ fi
 [ "$(cat "$qs/kelvane/nightly.log")" = "nightly job ran" ] || fail "atclock without COMSPEC did not run the nightly job"
 echo "atclock: no COMSPEC, kvcommand found beside it; the nightly job ran"
 rm -f "$etc/descfind.cfg"
+
+echo "== the nightly systemd units"
+# As shipped, but started from the script in this tree, since systemd checks
+# that the program a unit starts is there.
+if command -v systemd-analyze >/dev/null; then
+  units=$scratch/units
+  mkdir "$units"
+  for unit in "$src"/examples/nightly/*.service "$src"/examples/nightly/*.timer; do
+    sed "s|/usr/local/bin/rebuild-files-bbs|$src/examples/nightly/rebuild-files-bbs|" "$unit" >"$units/$(basename "$unit")"
+  done
+  # A key it cannot parse is only a warning to systemd: any line fails here.
+  verify=$(cd "$units" && systemd-analyze verify ./*.service ./*.timer 2>&1) && [ -z "$verify" ] ||
+    { echo "$verify"; fail "systemd-analyze verify found faults in examples/nightly"; }
+  echo "systemd-analyze verify: $(cd "$units" && echo *)"
+else
+  echo "systemd-analyze is not installed here: the nightly units are not verified"
+fi
 
 echo "== manual pages"
 # The pages as the build fills them in (the version from project()). They

@@ -18,7 +18,7 @@ layer_of() {  # path relative to the project root
     runtime/bounded_string.* | runtime/numbers.* | runtime/shown_names.* | runtime/code_page_glyphs.* | runtime/dos_errors.h) echo 0 ;;
     runtime/platform.h | runtime/platform/*) echo 1 ;;
     runtime/error_stop.*) echo 2 ;;
-    runtime/line_file.* | runtime/line_ends.h | runtime/record_file.* | runtime/heap.*) echo 3 ;;
+    runtime/line_file.* | runtime/line_ends.h | runtime/line_scan_*.cpp | runtime/record_file.* | runtime/heap.*) echo 3 ;;
     runtime/program.*) echo 4 ;;
     descfind/* | atclock/* | userlist/*) echo 5 ;;
     *) echo "" ;;

@@ -1,5 +1,6 @@
 // USERLIST: prints FirstText and SecondText of every record of the user
 // file K-USERS.BBS, one line each, on standard output. Arguments are ignored.
+#include "dos_errors.h"
 #include "line_file.h"
 #include "program.h"
 #include "record_file.h"
@@ -13,8 +14,12 @@ const char* const SynopsisText =
     "Usage: userlist\n"
     "Lists the first two text fields of every record of K-USERS.BBS in the current\n"
     "directory, one line each, on standard output.\n"
-    "  --help     show this text\n"
+    "  -h, --help show this text\n"
     "  --version  show the version\n";
+
+// Standard error's words to a Linux user, besides the program's own text.
+const char* const ArgumentsIgnoredNote = "arguments are ignored; the list is of K-USERS.BBS in the current directory";
+const char* const ReadOnlyFileWords = "can be read, but not written: userlist opens it for reading and writing";
 
 RecordFile UserFile;
 UserRecord UserBuffer;
@@ -35,17 +40,35 @@ void ListUsers() {
     xCloseRecordFile(UserFile);
 }
 
+// The list names no file of its own: one that is asked for by path would
+// otherwise pass unnoticed, and another directory's file be listed.
+void NoteIgnoredArguments() {
+    if (ArgCount() > 0) SayLine(Lit(""), Lit(ArgumentsIgnoredNote));
+}
+
+// A file refused for writing that can be read (cat shows it) is named as
+// such: the open asks for both.
+void NoteReadOnlyUserFile(uint16_t failure) {
+    if (failure != ErrorAccessDenied) return;
+    int32_t handle = 0;
+    if (DosOpen(Lit("K-USERS.BBS"), AccessReadOnly, handle) != 0) return;
+    NoteFailure(HostNameOf(handle), Lit(ReadOnlyFileWords), failure);
+    DosClose(handle);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, "userlist", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Plain);
     SetBuffer(StandardOutput, OutputArea, sizeof OutputArea);
+    NoteIgnoredArguments();
     BindName(UserFile, Lit("K-USERS.BBS"));
     OpenExisting(UserFile, UserRecordSize);  // the program answers a failure itself
     if (uint16_t failure = TakeIoError(); failure != 0) {
         WriteText(StandardOutput, Lit("Could not open K-USERS.BBS"));
         xEndLine(StandardOutput);
+        NoteReadOnlyUserFile(failure);
         SayFailure(failure);
     } else {
         ListUsers();

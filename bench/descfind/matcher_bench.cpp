@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../tests/descfind/literal_matches.h"
+#include "line_ends.h"
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
@@ -30,6 +31,7 @@ std::string RandomName(std::mt19937& rng) {
 }
 
 NameTable Names;
+NameIndex Index;
 
 void FillTable(int count, std::mt19937& rng) {
     ClearNames(Names);
@@ -37,7 +39,7 @@ void FillTable(int count, std::mt19937& rng) {
         std::string name = RandomName(rng);
         AddName(Names, Text{name.data(), static_cast<int>(name.size())});
     }
-    BuildNameIndex(Names);
+    BuildNameIndex(Index, Names);
 }
 
 std::vector<std::string> Lines(std::mt19937& rng) {
@@ -57,9 +59,9 @@ uint16_t Found[NameTableSize];
 // The program's way: the index first, the whole line upper-cased only for
 // a line with candidates.
 int IndexedCount(Text line) {
-    if (NoCandidates(line, 1)) return 0;
-    int bucket = CandidateBucket(line, 1);
-    return bucket == 0 ? 0 : IndexedMatches(Names, bucket, UpperCase(line).View(), 1, Found);
+    if (NoCandidates(Index, line, 1)) return 0;
+    int bucket = CandidateBucket(Index, line, 1);
+    return bucket == 0 ? 0 : IndexedMatches(Index, Names, bucket, UpperCase(line).View(), 1, Found);
 }
 
 int LiteralCount(Text line) { return LiteralMatches(Names, UpperCase(line).View(), 1, Found); }
@@ -103,7 +105,7 @@ void LinesInBuffer(benchmark::State& state) {
     std::mt19937 rng(1);
     FillTable(4000, rng);
     int size = FillListBuffer(rng);
-    auto turnedAway = [](Text line) { return NoCandidates(line, 1); };
+    auto turnedAway = [](Text line) { return NoCandidates(Index, line, 1); };
     static LineFile list;
     list.state = FileState::OpenForReading;
     list.buffer = ListBuffer;
@@ -143,8 +145,46 @@ Key BuildFoldedKey(KeyWords text) { return FoldedKey(text); }
 void FoldedKeyBuildForm(benchmark::State& state) { FoldedKeys<BuildFoldedKey>(state); }
 void FoldedKeyPortableForm(benchmark::State& state) { FoldedKeys<PortableFoldedKey>(state); }
 
+// Every stop of a full list buffer met by one form of the line scan: each
+// form of the marks this processor has (the chosen one labelled), and the
+// memchr scan of the portable build. Bytes are the buffer's bytes.
+template <typename Scan>
+void MeetStops(benchmark::State& state, Scan start, int size) {
+    int64_t stops = 0;
+    for (auto _ : state) {
+        Scan scan = start;
+        for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) ++stops;
+    }
+    benchmark::DoNotOptimize(stops);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.SetItemsProcessed(stops);
+}
+
+void StopsInBuffer(benchmark::State& state, ScanForm form) {
+    std::mt19937 rng(1);
+    int size = FillListBuffer(rng);
+    StopMarker marker = MarkerOf(form);
+    if (marker == nullptr) {
+        state.SkipWithError("not on this processor or in this build");
+        return;
+    }
+    if (form == ChosenScanForm()) state.SetLabel("chosen");
+    MeetStops(state, MarkedStartScan(ListBuffer, 0, size, marker), size);
+}
+
+void StopsInBufferMemchr(benchmark::State& state) {
+    std::mt19937 rng(1);
+    int size = FillListBuffer(rng);
+    MeetStops(state, PortableStartScan(ListBuffer, 0, size), size);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(StopsInBuffer, AVX2, ScanForm::Avx2);
+BENCHMARK_CAPTURE(StopsInBuffer, SSE2, ScanForm::Sse2);
+BENCHMARK_CAPTURE(StopsInBuffer, NEON, ScanForm::Neon);
+BENCHMARK_CAPTURE(StopsInBuffer, plain, ScanForm::Plain);
+BENCHMARK(StopsInBufferMemchr);
 BENCHMARK(LinesInBuffer);
 BENCHMARK(FoldedKeyBuildForm);
 BENCHMARK(FoldedKeyPortableForm);

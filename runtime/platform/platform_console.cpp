@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,10 +53,19 @@ bool InForeground() {
     return foreground < 0 || foreground == getpgrp();
 }
 
+// A terminal on standard output whose foreground process group is another's
+// (the shell's, while the program runs as a background job); a terminal
+// without job control, or standard output elsewhere, is no background.
+bool ScreenInBackground() {
+    if (!HandleIsTerminal(STDOUT_FILENO)) return false;
+    pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+    return foreground >= 0 && foreground != getpgrp();
+}
+
 // A program in the background leaves the terminal alone (changing it would
 // stop the program); it takes its mode when it comes to the foreground.
 void EnterProgramTerminalMode() {
-    if (!terminalSaved || !IsScreenProgram() || !InForeground()) return;
+    if (terminalChanged || !terminalSaved || !IsScreenProgram() || !InForeground()) return;
     termios raw = startTerminal;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_lflag |= ISIG;  // Ctrl-C stays the break
@@ -142,10 +153,17 @@ int heldCount = 0;
 
 }  // namespace
 
+// The console's line is open while the last text byte written to standard
+// output was not a line end; colour and clear sequences are no text.
+void NoteConsoleText(const char* bytes, long count) {
+    if (count > 0) MarkConsoleLine(bytes[count - 1] != '\n');
+}
+
 void FlushScreen() {
     if (heldCount == 0) return;
     long done = 0;
     WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
+    NoteConsoleText(held, done);
     heldCount = 0;
 }
 
@@ -154,12 +172,14 @@ void WriteScreenText(const char* bytes, uint16_t count) {
         ShowAttribute();
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        NoteConsoleText(bytes, done);
         return;
     }
     if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
     if (count > sizeof held) {
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+        NoteConsoleText(bytes, done);
         return;
     }
     std::memcpy(held + heldCount, bytes, count);
@@ -266,15 +286,42 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool showCont
 // glyph written later uses one table.
 namespace {
 
-// The page a value names: its decimal number exactly, nothing around it and
-// no leading zero; 0 for anything else.
+// The number after a "cp" or "ibm" in any letter case, as the host's
+// locales and converters write a page ("cp866", "IBM866").
+const char* const PagePrefixes[] = {"cp", "ibm"};
+
+const char* AfterPagePrefix(const char* value) {
+    for (const char* prefix : PagePrefixes) {
+        size_t n = std::strlen(prefix);
+        if (strncasecmp(value, prefix, n) == 0) return value + n;
+    }
+    return value;
+}
+
+// The page a value names: its decimal number exactly, with or without such
+// a prefix, nothing else around it and no leading zero; 0 for anything else.
 int PageNamed(const char* value) {
+    value = AfterPagePrefix(value);
     int page = 0;
     for (const char* c = value; *c != '\0'; ++c) {
         if (*c < '0' || *c > '9' || page > 9999) return 0;
         page = page * 10 + (*c - '0');
     }
     return value[0] == '0' ? 0 : page;
+}
+
+// "unknown code page, showing code page 437; accepted: 437, 737, ..." with
+// every page the screen can show, so the line says what to write instead.
+const char* UnknownPageWords() {
+    static char words[256];
+    int n = std::snprintf(words, sizeof words, "unknown code page, showing code page %d; accepted: ", DefaultCodePage);
+    const char* separator = "";
+    for (int page = 1; page <= 9999 && n < static_cast<int>(sizeof words); ++page) {
+        if (CodePageGlyphs(page) == nullptr) continue;
+        n += std::snprintf(words + n, sizeof words - static_cast<size_t>(n), "%s%d", separator, page);
+        separator = ", ";
+    }
+    return words;
 }
 
 }  // namespace
@@ -288,5 +335,5 @@ void ChooseCodePage() {
     size_t length = strnlen(value, sizeof object - prefix - 1);
     std::memcpy(object + prefix, value, length);
     object[prefix + length] = '\0';
-    WriteDiagnostic(object, "unknown code page, showing code page 437");
+    WriteDiagnostic(object, UnknownPageWords());
 }

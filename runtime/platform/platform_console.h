@@ -23,7 +23,8 @@ void SaveStartTerminal();
 // Whether the program's process group has the terminal on standard input.
 bool InForeground();
 // Puts the terminal into the program's mode (at start, after a swap, after
-// a stop); a background program leaves it alone.
+// a stop, at a key test in the foreground) unless it has it; a background
+// program leaves it alone.
 void EnterProgramTerminalMode();
 // Puts back the terminal settings found at start (no-op when none saved).
 // Only async-signal-safe calls.
@@ -46,6 +47,10 @@ void WriteScreenText(const char* bytes, uint16_t count);
 // Writes out held screen text; called before anything else writes to
 // standard output, before a wait and at the end.
 void FlushScreen();
+// Tells the diagnostic writer whether the console's line is open after
+// these text bytes were written to standard output (the screen text here,
+// a file write on handle 1).
+void NoteConsoleText(const char* bytes, long count);
 
 // ---- the keys read ahead ----
 // Keeps a key byte read ahead (the key-waiting test, an escape sequence).
@@ -69,7 +74,8 @@ int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool showCont
 
 // ---- the code page the sysop's DOS machine had loaded, as DOSCODEPAGE names it ----
 // At start: the screen shows the glyphs of the page DOSCODEPAGE names for
-// bytes 80h-FFh. Unset or empty: 437. Any value that is not a page held
-// (its decimal number exactly) is named in one line on standard error, and
-// 437 shown.
+// bytes 80h-FFh. Unset or empty: 437. A page held is named by its decimal
+// number exactly, alone or after "cp" or "ibm" in any letter case ("866",
+// "cp866", "IBM866"); any other value is named in one line on standard
+// error with the pages accepted, and 437 shown.
 void ChooseCodePage();

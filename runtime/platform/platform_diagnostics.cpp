@@ -3,6 +3,7 @@
 // once; one note, the latest), a Say writes a line now, the failure's line
 // "<program>: <object>: <reason> (error N)" for the code the program met.
 // Names are shown as runtime/README.md says (shown names).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,11 +106,34 @@ int PutShown(char* line, int length, const char* text) {
 
 }  // namespace
 
+namespace {
+
+bool consoleLineOpen = false;
+
+// Standard error and output show in one place: one open file (`>log 2>&1`,
+// one pipe), or one terminal, whichever device node names it.
+bool ErrorSharesConsole() {
+    struct stat out, err;
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
+    if (out.st_dev == err.st_dev && out.st_ino == err.st_ino) return true;
+    return S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode) && out.st_rdev == err.st_rdev && HandleIsTerminal(STDOUT_FILENO);
+}
+
+}  // namespace
+
+void MarkConsoleLine(bool open) { consoleLineOpen = open; }
+
 // The one writer of every line on standard error: whatever a name holds,
-// the line stays one line and sends no control byte to the terminal.
+// the line stays one line and sends no control byte to the terminal, and it
+// never starts behind a clock reading or a count on the console's line.
 void WriteDiagnostic(const char* object, const char* words) {
     static char line[LineMax];
-    int n = PutShown(line, 0, ProgramName());
+    int n = 0;
+    if (consoleLineOpen && ErrorSharesConsole()) {
+        line[n++] = '\n';
+        consoleLineOpen = false;
+    }
+    n = PutShown(line, n, ProgramName());
     n = PutShown(line, n, ": ");
     if (object[0] != '\0') {
         n = PutShown(line, n, object);

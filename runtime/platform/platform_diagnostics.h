@@ -14,5 +14,10 @@ void RecordProgramName(int argc, char** argv);
 // service answers with; words replace the host's own when given.
 void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words = nullptr);
 void NoteHandleFailure(int fd, int hostError, uint16_t code);
-// Writes "<program>: <object>: <words>" and a line end on standard error.
+// Writes "<program>: <object>: <words>" and a line end on standard error;
+// a line end first when standard error shows where standard output does
+// (the same terminal, file or pipe) and the console's line is open there.
 void WriteDiagnostic(const char* object, const char* words);
+// Whether the console's line is open: the last text byte written to
+// standard output was not a line end (a clock reading, a progress count).
+void MarkConsoleLine(bool open);

@@ -169,3 +169,9 @@ uint16_t ResolveHostPath(Text hostPath, char* out) {
     out[length] = '\0';
     return ResolveCase(out, true);
 }
+
+bool NameExists(Text name) {
+    static char path[HostPathMax];  // off the stack
+    struct stat info;
+    return TranslateName(name, true, path) == 0 && stat(path, &info) == 0;
+}

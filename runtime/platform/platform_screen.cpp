@@ -149,8 +149,13 @@ char AfterEscape() {
 
 bool KeyPressed() {
     if (HasReadAhead()) return true;
-    // Reading a terminal from the background would stop the program.
-    if (HandleIsTerminal(STDIN_FILENO) && !InForeground()) return false;
+    // Reading a terminal from the background would stop the program; a job
+    // brought to the foreground without a stop (fg of a running job) takes
+    // its mode here.
+    if (HandleIsTerminal(STDIN_FILENO)) {
+        if (!InForeground()) return false;
+        EnterProgramTerminalMode();
+    }
     char byte;
     if (!ReadByte(0, byte)) return false;
     QueueKey(byte);

@@ -241,8 +241,8 @@ bool InUnsearchableDirectory(Text hostPath) {
 
 // ---- --help and --version ----
 // The two questions every Linux program answers, asked as the only
-// argument: "--help" (the synopsis) and "--version". The answer is Linux
-// text on standard output, before the program shows or opens anything.
+// argument: "--help" or "-h" (the synopsis) and "--version". The answer is
+// Linux text on standard output, before the program shows or opens anything.
 // KV_VERSION, the version the answer names, is given by the build: the
 // project's version in CMakeLists.txt.
 
@@ -264,7 +264,7 @@ namespace {
 
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* synopsis) {
     if (argc != 2 || argv[1] == nullptr) return;
-    bool help = std::strcmp(argv[1], "--help") == 0;
+    bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     if (!help && std::strcmp(argv[1], "--version") != 0) return;
     RecordProgramName(argc, argv);
     if (help) AnswerWith(synopsis);

@@ -354,9 +354,10 @@ TEST(AtclockRun, TimeNotWrittenHHMMIsNamed) {
     }
 }
 
-// A COMSPEC that names a Unix shell, which takes no /C, is named at the
-// start; the program itself is not a shell here, and Escape ends the wait.
-TEST(AtclockRun, UnixShellAsComspecIsNamed) {
+// A COMSPEC that names a Unix shell, which takes no /C, is refused before
+// anything is shown: no night's wait ends in a command that cannot run. The
+// program itself is not a shell here; for another name, Escape ends the wait.
+TEST(AtclockRun, UnixShellAsComspecIsRefusedAtStart) {
     const struct {
         std::string name;
         bool shell;
@@ -371,12 +372,25 @@ TEST(AtclockRun, UnixShellAsComspecIsNamed) {
         options.env = FrozenClock("12:00:00");
         options.env.push_back("COMSPEC=" + interpreter);
         Ending r = RunWithKeys(dir, {"13:00", "rec"}, "\x1b", options);
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, StartText + StartingLine("rec ", "13:00") + "\r12:00:00") << Escaped(r.out);
-        std::vector<std::vector<std::string>> lines;
-        if (c.shell) lines = {{"atclock: " + interpreter + ": ", "/C", "kvcommand"}};
-        EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
+        if (c.shell) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.out, "") << Escaped(r.out);
+            EXPECT_EQ(r.err, "atclock: " + interpreter +
+                                 ": a Unix shell takes no /C, so the command would not run; leave COMSPEC unset to use "
+                                 "kvcommand\n");
+        } else {
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.out, StartText + StartingLine("rec ", "13:00") + "\r12:00:00") << Escaped(r.out);
+            EXPECT_EQ(r.err, "") << Escaped(r.err);
+        }
+        EXPECT_FALSE(dir.Exists("args"));
     }
+    // Without a command nothing would run: the usage lines as ever.
+    Launch options;
+    options.env = {"COMSPEC=/bin/bash"};
+    Ending usage = RunProgram(ATCLOCK_BIN, {"03:00"}, options);
+    EXPECT_EQ(usage.exitCode, 0);
+    EXPECT_EQ(usage.out.rfind(StartText + "\r\n\nStart program at time.", 0), 0u) << Escaped(usage.out);
 }
 
 // The command that ran ended with an exit code other than 0 or by a
@@ -413,6 +427,31 @@ TEST(AtclockRun, CommandEndIsNamed) {
         }
         EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
     }
+}
+
+// Standard error in the same log file as standard output (`>log 2>&1`):
+// the line that names the command's end starts a line of its own, so
+// `grep '^atclock:'` finds it; in a file of its own it has no line end
+// before it, and standard output's bytes are the same either way.
+TEST(AtclockRun, DiagnosticStartsALineInASharedLog) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    const std::string out = StartText + StartingLine("exit 1 ", "03:00") + "\r03:00:00";
+    const std::string line = std::string("atclock: ") + KVCOMMAND_BIN + ": the command ended with exit code 1\n";
+    ScratchDir dir;
+    Launch options;
+    options.env = FrozenClock("03:00:00");
+    options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+    options.argv0 = "sh";
+    Ending shared = RunProgram("/bin/sh", {"-c", "exec \"$0\" 03:00 exit 1 >\"$1\" 2>&1", ATCLOCK_BIN, dir.At("log")},
+                               options);
+    EXPECT_EQ(shared.exitCode, 0);
+    EXPECT_EQ(dir.Read("log"), out + "\n" + line) << Escaped(dir.Read("log"));
+    Ending apart = RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" 03:00 exit 1 >\"$1\" 2>\"$2\"", ATCLOCK_BIN, dir.At("out"), dir.At("err")},
+        options);
+    EXPECT_EQ(apart.exitCode, 0);
+    EXPECT_EQ(dir.Read("out"), out) << Escaped(dir.Read("out"));
+    EXPECT_EQ(dir.Read("err"), line) << Escaped(dir.Read("err"));
 }
 
 // A COMSPEC that is a DOS path longer than 79 characters is cut: the whole

@@ -89,12 +89,70 @@ TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
     EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
     EXPECT_EQ(dir.Read("int"), "INT\n");
     // After the command only its exit code is named (standard error shares
-    // the terminal); the terminal itself echoes the "^C".
+    // the terminal); the terminal itself echoes the "^C". The line the clock
+    // left open is ended first: what the command wrote is not ATCLOCK's to know.
     size_t ready = run.out.find("ready\n");
     std::string after = run.out.substr(ready + 6);
-    EXPECT_TRUE(std::regex_match(after, std::regex("(\\^C)?atclock: [^\n]*child\\.sh: [^\n]* exit code 9\n")))
+    EXPECT_TRUE(std::regex_match(after, std::regex("(\\^C)?\natclock: [^\n]*child\\.sh: [^\n]* exit code 9\n")))
         << Escaped(run.out);
     EXPECT_TRUE(run.terminalKept);
+}
+
+// Standard error on the same terminal: the line that names the command's
+// end starts a line of its own, not behind the clock reading.
+TEST(AtclockTerminal, DiagnosticStartsALine) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    std::vector<std::string> env = FrozenClock("03:00:00");
+    env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+    Ending run = RunLaunch(OnTerminal({"03:00", "exit", "1"}, env, {}, 20000));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, StartText + "\r\n\nStarting: exit 1  at time 03:00\r\n\r03:00:00\natclock: " KVCOMMAND_BIN
+                           ": the command ended with exit code 1\n")
+        << Escaped(run.out);
+}
+
+// Single-quoted for a shell command line.
+std::string ShellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+// Started as a background job of an interactive shell with job control
+// (`atclock HH:MM cmd &`), ATCLOCK draws no clock while the shell has the
+// terminal, so nothing lands on the prompt line; brought to the foreground
+// (`fg`) it draws the clock again and takes its keys: Escape ends the wait.
+TEST(AtclockTerminal, NoClockWhileABackgroundJob) {
+    ScratchDir dir;
+    std::string command;
+    for (const std::string& entry : FrozenClock("12:00:00")) {
+        size_t equals = entry.find('=');
+        command += entry.substr(0, equals + 1) + ShellWord(entry.substr(equals + 1)) + " ";
+    }
+    command += "COMSPEC=" + ShellWord(WriteRecorder(dir)) + " " + ShellWord(ATCLOCK_BIN) + " 25:00 rec &\n";
+    const std::string waitStart = " at time 25:00\r\n";
+    const std::string clock = "\r12:00:00";
+    Ending run = RunLaunch(Launch{.program = "/bin/bash",
+                                  .args = {"--norc", "--noprofile", "-i"},
+                                  .env = {"PS1=$ ", "TERM=dumb", "HISTFILE=/dev/null"},
+                                  .terminal = true,
+                                  .steps = {{.when = "$ ", .send = command},
+                                            {.when = waitStart, .send = "sleep 1; echo WAITED''OUT\n"},
+                                            {.when = "WAITEDOUT", .send = "fg\n"},
+                                            {.when = clock, .times = 2, .send = "\x1b"},
+                                            {.when = "$ ", .send = "exit\n"}},
+                                  .timeoutMs = 20000});
+    size_t background = run.out.find(waitStart);
+    ASSERT_NE(background, std::string::npos) << Escaped(run.out);
+    background += waitStart.size();
+    size_t waited = run.out.find("WAITEDOUT", background);
+    ASSERT_NE(waited, std::string::npos) << Escaped(run.out);
+    EXPECT_EQ(run.out.substr(background, waited - background).find(clock), std::string::npos)
+        << "a clock over the prompt: " << Escaped(run.out.substr(background, waited - background));
+    EXPECT_NE(run.out.find(clock, waited), std::string::npos) << Escaped(run.out);
+    EXPECT_EQ(run.steps.size(), 5u) << "Escape was not taken in the foreground: " << Escaped(run.out);
+    EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
+    EXPECT_FALSE(dir.Exists("args")) << "Escape did not end the wait";
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ TEST(MatchListKey, WaitingKeyStopsAtTheHundredthLine) {
     for (int i = 0; i < 150; ++i) list += "NOPE.TXT  no\r\n";
     list += "BAR.ZIP   never reached\r\n";
     FillTable({"BAR.ZIP", "FOO.ZIP"});
-    BuildNameIndex(TestNames);
+    BuildNameIndex(TestIndex, TestNames);
     ScratchDir dir;
-    MatchOutcome outcome = RunLists(dir, {list}, 1, 11, MatchList);
+    MatchOutcome outcome = RunLists(dir, {list}, 1, 11, IndexedMatchList);
     EXPECT_EQ(outcome.lineCounts, std::vector<int32_t>{100});
     EXPECT_EQ(outcome.console, "\rLines: 100, missing 2      ");
     EXPECT_EQ(outcome.filesBbs, "FOO.ZIP      the hundredth line\r\n");

@@ -115,6 +115,25 @@ TEST(FilesBbsLock, AnEndSignalEndsTheWait) {
     EXPECT_EQ(dir.Read("FILES.BBS"), "OLD TEXT\r\n");
 }
 
+// On a terminal the note that the run waits starts a line of its own, not
+// behind the scan's count ("\r0"), which it would otherwise follow.
+TEST(FilesBbsLock, TheWaitNoteStartsALineOnTheTerminal) {
+    ScratchDir dir;
+    PrepareDownloads(dir);
+    int other = HoldLock(dir);
+    const std::string note = "descfind: FILES.BBS: another run is writing it; waiting\n";
+    Ending run = RunLaunch(Launch{.program = DESCFIND_BIN,
+                                  .argv0 = dir.At("descfind"),
+                                  .args = {"dl/*.*"},
+                                  .workDir = dir.path,
+                                  .terminal = true,
+                                  .steps = {{.when = note, .signal = SIGTERM}},
+                                  .timeoutMs = 20000});
+    close(other);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_NE(run.out.find("Reading files dl/*.*\r\n\r0\n" + note), std::string::npos) << Escaped(run.out);
+}
+
 // However the two runs meet, one creates FILES.BBS and the other appends,
 // and the file holds two whole blocks.
 TEST(FilesBbsLock, TwoRunsAtOnceWriteTwoWholeBlocks) {

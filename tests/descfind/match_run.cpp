@@ -22,6 +22,12 @@ void OpenForWriting(LineFile& file, const std::string& path) {
 }  // namespace
 
 NameTable TestNames;
+NameIndex TestIndex;
+
+int32_t IndexedMatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                         const MatchWatch& watch) {
+    return MatchList(table, TestIndex, list, filesBbs, nameColumn, descColumn, watch);
+}
 
 void FillTable(const std::vector<std::string>& names) {
     ClearNames(TestNames);

@@ -9,11 +9,17 @@
 
 #include "literal_matches.h"
 #include "match_list.h"
+#include "name_index.h"
 #include "name_table.h"
 #include "scratch_dir.h"
 
-// The table the tests fill and the matcher works on.
+// The table the tests fill and the matcher works on, and its index.
 extern NameTable TestNames;
+extern NameIndex TestIndex;
+
+// MatchList with TestIndex (build it first), as a ListMatcher.
+int32_t IndexedMatchList(NameTable& table, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
+                         const MatchWatch& watch);
 
 // Stores the names as the scan would, in this order; all of them missing.
 void FillTable(const std::vector<std::string>& names);
@@ -26,7 +32,7 @@ struct MatchOutcome {
     std::vector<std::string> tableAfter;
 };
 
-// Runs the lists in order against TestNames (build the index first for
-// MatchList), with the program's key test and progress text.
+// Runs the lists in order against TestNames (build TestIndex first for
+// IndexedMatchList), with the program's key test and progress text.
 MatchOutcome RunLists(const ScratchDir& dir, const std::vector<std::string>& lists, uint8_t nameColumn,
                       uint8_t descColumn, ListMatcher matcher);

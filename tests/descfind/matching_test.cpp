@@ -184,8 +184,8 @@ protected:
     void ExpectSameBothWays(const std::vector<std::string>& names, const std::vector<std::string>& lists,
                             uint8_t nameColumn, uint8_t descColumn, const std::string& what) {
         FillTable(names);
-        BuildNameIndex(TestNames);
-        MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, MatchList);
+        BuildNameIndex(TestIndex, TestNames);
+        MatchOutcome indexed = RunLists(dir, lists, nameColumn, descColumn, IndexedMatchList);
         FillTable(names);
         MatchOutcome literal = RunLists(dir, lists, nameColumn, descColumn, LiteralMatchList);
         ASSERT_EQ(indexed.filesBbs, literal.filesBbs) << what;

@@ -199,6 +199,24 @@ std::vector<Case> Cases() {
                      .filesBbs = Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n",
                      .program = "lookup",
                      .err = "lookup: only the first of 2 arguments is used; quote a wildcard .*'\\*\\.\\*'\n"});
+    // A quoted path with a blank is split as the command line is: when the
+    // arguments together name an existing path, or a wildcard in an existing
+    // directory, the line says that a path holds no blank and the ways round.
+    const std::string blankHint =
+        ": a path cannot hold a blank \\(the command line splits at blanks\\); change into the directory and "
+        "give '\\*\\.\\*', or name the directory as a drive: DOSDRIVE_X=/its/path descfind 'X:\\\\\\*\\.\\*'\n";
+    cases.push_back({.name = "WildcardInDirectoryWithBlank",
+                     .files = {{"my files/FOO.ZIP", ""}, {"descfind.cfg", "all.lst 1 14\r\n"}},
+                     .args = {"my files/*.*"},
+                     .console = "Reading files my\r\nNo files to find\r\n",
+                     .filesBbs = std::nullopt,
+                     .err = "descfind: my files/\\*\\.\\*" + blankHint + Failure("my", "No such file or directory", 18)});
+    cases.push_back({.name = "PathWithBlank",
+                     .files = {{"my files/FOO.ZIP", ""}, {"descfind.cfg", "all.lst 1 14\r\n"}},
+                     .args = {"my", "files/FOO.ZIP"},
+                     .console = "Reading files my\r\nNo files to find\r\n",
+                     .filesBbs = std::nullopt,
+                     .err = "descfind: my files/FOO\\.ZIP" + blankHint + Failure("my", "No such file or directory", 18)});
     cases.push_back({.name = "ListCannotBeOpened",
                      .files = With(Downloads({"FOO.ZIP", "README"}),
                                    {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),

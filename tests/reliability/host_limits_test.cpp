@@ -176,7 +176,7 @@ TEST(HostLimits, UserlistPastTheFileSizeLimitEndsWith101) {
     EXPECT_EQ(r.err, "userlist: standard output: File too large (error 101)\n");
 }
 
-// "--help" and "--version" as the only argument: Linux text on standard
+// "--help" (or "-h") and "--version" as the only argument: Linux text on standard
 // output and exit code 0, before any banner, screen or file; as one of
 // several arguments they keep their old meaning. A standard output that
 // takes nothing is named on standard error.
@@ -199,6 +199,11 @@ TEST(HostLimits, HelpAndVersionAnswerOnStandardOutput) {
         EXPECT_EQ(help.out.find('\r'), std::string::npos) << "Linux text";
         EXPECT_EQ(help.out.back(), '\n');
         EXPECT_EQ(help.err, "");
+        // "-h" alone is the same help, not a pattern, a time or an ignored argument.
+        Ending shortHelp = RunProgram(program, {"-h"}, options);
+        EXPECT_EQ(shortHelp.exitCode, 0);
+        EXPECT_EQ(shortHelp.out, help.out) << Escaped(shortHelp.out);
+        EXPECT_EQ(shortHelp.err, "");
         if (haveFull) {
             options.stdoutPath = "/dev/full";
             Ending full = RunProgram(program, {"--version"}, options);

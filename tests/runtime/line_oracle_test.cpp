@@ -6,6 +6,7 @@
 // between CR and LF included.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,36 +34,54 @@ std::string RandomText(std::mt19937& random) {
     return text;
 }
 
-// The CRs that a form of the scan meets, in order, until it says there are no more.
+// The stops that a scan meets, in order, until it says there are no more.
 template <typename Scan>
-std::vector<int> ScannedCarriageReturns(Scan scan) {
+std::vector<int> ScannedStops(Scan scan) {
     std::vector<int> found;
-    for (int stop = NextCarriageReturn(scan); stop >= 0; stop = NextCarriageReturn(scan)) found.push_back(stop);
+    for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) found.push_back(stop);
     return found;
 }
 
+// The forms of the stop marks this build and processor have.
+std::vector<ScanForm> FormsHere() {
+    std::vector<ScanForm> forms;
+    for (int f = 0; f < ScanFormCount; ++f) {
+        if (MarkerOf(static_cast<ScanForm>(f)) != nullptr) forms.push_back(static_cast<ScanForm>(f));
+    }
+    return forms;
+}
+
 // The line ends of random texts from random start points, looked at as
-// plain bytes: each form of the scan meets every CR of the text in order (64-
-// byte blocks, their tails and short texts alike), the first CR and the text
-// end are the model's, the line-end rule steps past a CR and one LF, and the
-// first line end is told apart.
+// plain bytes: the memchr scan meets every CR of the text in order, every
+// form of the marked scan meets every CR and Ctrl-Z in order (blocks, their
+// tails and short texts alike), the build's first stop, the text end and
+// the line-end rule are the model's, and the first line end is told apart.
 TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
     std::mt19937 random(20261219);
+    const std::vector<ScanForm> forms = FormsHere();
     for (int round = 0; round < 2000; ++round) {
         std::string bytes = RandomText(random);
         std::string where = "round " + std::to_string(round);
         int size = static_cast<int>(bytes.size());
         size_t ctrlZ = bytes.find(CtrlZ);
         int textEnd = ctrlZ == std::string::npos ? size : static_cast<int>(ctrlZ);
-        ASSERT_EQ(TextEndOf(bytes.data(), size), textEnd) << where;
+        ASSERT_EQ(TextEndOf(bytes.data(), bytes.size()), static_cast<size_t>(textEnd)) << where;
         int from = size == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(size + 1));
         int end = from > textEnd ? from : textEnd;
-        std::vector<int> crs = ModelCarriageReturns(bytes, from, end);
-        ASSERT_EQ(ScannedCarriageReturns(PortableStartScan(bytes.data(), from, end)), crs) << "portable, " << where;
-        ASSERT_EQ(ScannedCarriageReturns(StartScan(bytes.data(), from, end)), crs) << "the build's, " << where;
-        ASSERT_EQ(FirstCarriageReturn(bytes.data() + from, end - from), crs.empty() ? end - from : crs[0] - from)
-            << where;
-        for (int cr : crs) {
+        ASSERT_EQ(ScannedStops(PortableStartScan(bytes.data(), from, end)), ModelCarriageReturns(bytes, from, end))
+            << "memchr, " << where;
+        for (ScanForm form : forms) {
+            ASSERT_EQ(ScannedStops(MarkedStartScan(bytes.data(), from, size, MarkerOf(form))),
+                      ModelStops(bytes, from, size))
+                << ScanFormName(form) << ", " << where;
+        }
+        int fillEnd = static_cast<int>(FillTextEnd(bytes.data(), bytes.size()));
+        if (from <= fillEnd) {
+            std::vector<int> stops = ModelStops(bytes, from, fillEnd);
+            ASSERT_EQ(FirstStop(bytes.data() + from, fillEnd - from), stops.empty() ? fillEnd - from : stops[0] - from)
+                << where;
+        }
+        for (int cr : ModelCarriageReturns(bytes, from, end)) {
             if (cr + 1 >= size) continue;  // the byte after the CR must be there
             ASSERT_EQ(PastLineEnd(bytes.data(), cr), cr + (bytes[static_cast<size_t>(cr) + 1] == LineFeed ? 2 : 1))
                 << where;
@@ -73,7 +92,61 @@ TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
         LineEnds expected = lf != std::string::npos && static_cast<int>(lf) < firstCr ? LineEnds::LineFeedAlone
                             : !all.empty()                                        ? LineEnds::CarriageReturn
                                                                                   : LineEnds::NoneYet;
-        ASSERT_EQ(LineEndsOf(bytes.data(), textEnd), expected) << where;
+        ASSERT_EQ(LineEndsOf(bytes.data(), fillEnd), expected) << where;
+    }
+}
+
+// Every form of the marks against the model with a stop at every position
+// of its vectors and at the block ends, at every alignment of the bytes: a
+// CR, an LF beside a CR, a Ctrl-Z, and a second stop further on, over a
+// text of letters that is not a whole number of blocks.
+TEST(LineOracleTest, EveryScanFormMeetsStopsAtEveryLaneAndBlockEnd) {
+    const std::vector<ScanForm> forms = FormsHere();
+    const int length = 2 * StopBlock + 37;
+    alignas(64) static char storage[64 + 3 * StopBlock];
+    const char marks[] = {CarriageReturn, CtrlZ, LineFeed};
+    for (int alignment = 0; alignment < 64; ++alignment) {
+        for (int at = 0; at < length; ++at) {
+            for (char mark : marks) {
+                std::string bytes(static_cast<size_t>(length), 'a');
+                bytes[static_cast<size_t>(at)] = mark;
+                if (mark == LineFeed && at > 0) bytes[static_cast<size_t>(at) - 1] = CarriageReturn;
+                int second = (at * 7 + alignment) % length;
+                bytes[static_cast<size_t>(second)] = second % 2 == 0 ? CtrlZ : CarriageReturn;
+                char* text = storage + alignment;
+                std::memcpy(text, bytes.data(), bytes.size());
+                int from = at % 3 == 0 ? 0 : (at % 5);
+                std::vector<int> expected = ModelStops(bytes, from, length);
+                for (ScanForm form : forms) {
+                    ASSERT_EQ(ScannedStops(MarkedStartScan(text, from, length, MarkerOf(form))), expected)
+                        << ScanFormName(form) << ", alignment " << alignment << ", stop at " << at;
+                }
+            }
+        }
+    }
+}
+
+// The forms agree with each other on random bytes of every value, block by
+// block: the plain marks, a byte at a time, are the reference.
+TEST(LineOracleTest, ScanFormsAgreeOnRandomBlocks) {
+    std::mt19937 random(1218);
+    const std::vector<ScanForm> forms = FormsHere();
+    alignas(64) static char block[StopBlock + 64];
+    for (int round = 0; round < 20000; ++round) {
+        int alignment = static_cast<int>(random() % 64);
+        char* at = block + alignment;
+        int stopsOneIn = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < StopBlock; ++i) {
+            int r = static_cast<int>(random());
+            at[i] = r % stopsOneIn == 0 ? (r & 0x100 ? CarriageReturn : CtrlZ) : static_cast<char>(r >> 9);
+        }
+        uint64_t reference[StopWords];
+        MarkerOf(ScanForm::Plain)(at, reference);
+        for (ScanForm form : forms) {
+            uint64_t marks[StopWords];
+            MarkerOf(form)(at, marks);
+            for (int k = 0; k < StopWords; ++k) ASSERT_EQ(marks[k], reference[k]) << ScanFormName(form) << ", round " << round;
+        }
     }
 }
 
@@ -92,20 +165,29 @@ std::string ReadOne(LineFile& file, int capacity, bool inPlace, int& takenInPlac
 }
 
 // Up to maxLines lines skipped in one run, each refused with a chance of one
-// in refuseOneIn; every line skipped must be the model's next line. Returns
+// in refuseOneIn; every line skipped must be the model's next line, and so
+// must the refused line where half the runs ask for it to be taken. Returns
 // how many were skipped.
 int SkipSomeLines(LineFile& file, ModelFile& model, int capacity, std::mt19937& random, const std::string& where) {
     int maxLines = static_cast<int>(random() % 9);
     unsigned refuseOneIn = 1 + random() % 6;
+    bool takeRefused = random() % 2 == 0;
     std::vector<std::string> shown;
-    int skipped = SkipLinesInPlace(file, maxLines, capacity, [&](Text line) {
-        if (random() % refuseOneIn == 0) return false;
-        shown.emplace_back(line.data, static_cast<size_t>(line.length));
-        return true;
-    });
+    Text refused{nullptr, -1};
+    int skipped = SkipLinesInPlace(
+        file, maxLines, capacity,
+        [&](Text line) {
+            if (random() % refuseOneIn == 0) return false;
+            shown.emplace_back(line.data, static_cast<size_t>(line.length));
+            return true;
+        },
+        takeRefused ? &refused : nullptr);
     EXPECT_EQ(skipped, static_cast<int>(shown.size())) << where;
     EXPECT_LE(skipped, maxLines) << where;
     for (const std::string& line : shown) EXPECT_EQ(line, model.ReadLine(capacity)) << where;
+    if (refused.length >= 0) {
+        EXPECT_EQ(std::string(refused.data, static_cast<size_t>(refused.length)), model.ReadLine(capacity)) << where;
+    }
     return skipped;
 }
 

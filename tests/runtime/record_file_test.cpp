@@ -201,6 +201,28 @@ TEST_F(RecordFileTest, FileGrowingBetweenEndTests) {
     EXPECT_EQ(TakeIoError(), 0);
 }
 
+// A file cut short behind the records read ends there, and records written
+// after the cut are read from where the reading stands, as the host's own
+// file pointer has them.
+TEST_F(RecordFileTest, FileCutShortThenGrowingAgain) {
+    std::string records = NumberedRecords(3);
+    dir.Write("K-USERS.BBS", records.substr(0, 2 * Size));
+    Open("K-USERS.BBS");
+    ReadRecord(file, buffer);
+    ReadRecord(file, buffer);
+    ASSERT_EQ(truncate(dir.At("K-USERS.BBS").c_str(), Size), 0);
+    EXPECT_TRUE(AtEnd(file));
+    {
+        std::ofstream writer(dir.At("K-USERS.BBS"), std::ios::binary | std::ios::app);
+        writer << records.substr(Size, 2 * Size);
+    }
+    EXPECT_FALSE(AtEnd(file));
+    ReadRecord(file, buffer);
+    EXPECT_EQ(Record(), records.substr(2 * Size, Size));
+    EXPECT_TRUE(AtEnd(file));
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
 // Records come in blocks of 64: the reads across a block's end, a partial
 // record behind a full block, and records appended while a block is still
 // being handed out all read as one record at a time would.

@@ -52,3 +52,14 @@ KV_ORACLE_CODE inline std::vector<int> ModelCarriageReturns(const std::string& b
     }
     return found;
 }
+
+// The stops among bytes[from] to bytes[end - 1], in order: every CR and
+// every Ctrl-Z, what a marked scan (line_ends.h) must meet.
+KV_ORACLE_CODE inline std::vector<int> ModelStops(const std::string& bytes, int from, int end) {
+    std::vector<int> found;
+    for (int i = from; i < end; ++i) {
+        char c = bytes[static_cast<size_t>(i)];
+        if (c == CarriageReturn || c == CtrlZ) found.push_back(i);
+    }
+    return found;
+}

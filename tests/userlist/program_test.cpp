@@ -46,7 +46,8 @@ std::vector<ListCase> Cases() {
     std::string raw = UserRecordBytes(std::string("\x1B[2J\x1A\xFF\r", 7), std::string("\x00\x9B", 2));
     return {
         {"Missing", Setup::Missing, "", {}, CouldNotOpen, 0, UserFileFailure("No such file or directory", 2)},
-        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0, UserFileFailure("read-only: .*", 5)},
+        {"ReadOnly", Setup::ReadOnly, annLee, {}, CouldNotOpen, 0,
+         UserFileFailure("can be read, but not written: userlist opens it for reading and writing", 5)},
         {"Directory", Setup::Directory, "", {}, CouldNotOpen, 0, UserFileFailure("Is a directory", 5)},
         {"Empty", Setup::File, "", {}, "", 0},
         {"WholeRecordsInOrder", Setup::File, NumberedRecords(3), {}, NumberedLines(3), 0},
@@ -56,7 +57,8 @@ std::vector<ListCase> Cases() {
         {"CutAt255", Setup::File, wide, {}, std::string(50, 'a') + ", " + std::string(203, 'b') + "\r\n", 0},
         {"FirstLengthAbove50", Setup::File, damaged, {}, damaged.substr(1, 60) + ", Lee\r\n", 0},
         {"BytesGoOutUnchanged", Setup::File, raw, {}, raw.substr(1, 7) + ", " + std::string("\x00\x9B", 2) + "\r\n", 0},
-        {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"K-USERS.BBS", "/X", "*.*"}, NumberedLines(2), 0},
+        {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"/srv/board2/K-USERS.BBS", "/X", "*.*"},
+         NumberedLines(2), 0, "userlist: arguments are ignored; the list is of K-USERS\\.BBS in the current directory\n"},
         {"NameFoundInAnyCase", Setup::LowerCaseName, NumberedRecords(1), {}, NumberedLines(1), 0},
         {"PartialOnly", Setup::File, "x", {}, "", 100, UserFileFailure("ends in a partial record", 100)},
         {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100,
@@ -122,6 +124,25 @@ TEST_P(ListTest, ListsTheUserFile) {
 
 INSTANTIATE_TEST_SUITE_P(UserFiles, ListTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+// Another user's file that this user may read (cat shows it) but not write:
+// the line says that the file is opened for reading and writing, not only
+// "Permission denied". Run as nobody, which only root can arrange.
+TEST(ListAsAnotherUser, ReadableFileIsNamedAsSuch) {
+    if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+    ScratchDir dir;
+    dir.Write("K-USERS.BBS", NumberedRecords(1));
+    chmod(dir.path.c_str(), 0755);
+    chmod(dir.At("K-USERS.BBS").c_str(), 0644);
+    Launch options;
+    options.workDir = dir.path;
+    options.argv0 = "setpriv";
+    Ending r = RunProgram("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", USERLIST_BIN}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, CouldNotOpen);
+    EXPECT_EQ(r.err, "userlist: K-USERS.BBS: can be read, but not written: userlist opens it for reading and writing "
+                     "(error 5)\n");
+}
 
 // Standard output redirected to a file: the same lines with CR LF, and the
 // error report after them in the same file.

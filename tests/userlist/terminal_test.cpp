@@ -129,20 +129,38 @@ TEST(ListOnTerminal, NamesInTheirOwnScript) {
     }
 }
 
+// A page is named by its number, alone or after "cp" or "ibm" in any
+// letter case, as the host's locales and converters write it.
+TEST(ListOnTerminal, PageNamedAsTheHostWritesIt) {
+    const std::string record = UserRecordBytes("\x88\xA2\xA0\xAD", "\x8C\xAE\xE1\xAA\xA2\xA0");
+    for (const char* value : {"866", "cp866", "CP866", "Cp866", "ibm866", "IBM866"}) {
+        SCOPED_TRACE(value);
+        Ending e = ListRecords(record, value, true);
+        EXPECT_EQ(e.exitCode, 0);
+        EXPECT_EQ(e.out, "Иван, Москва\r\n") << Escaped(e.out, MessageBytes);
+    }
+}
+
 // A value that names no page it holds: one line on standard error naming
-// DOSCODEPAGE and the value, then the 437 glyphs (the terminal shows both).
-// An empty value is no value.
+// DOSCODEPAGE, the value and the pages accepted, then the 437 glyphs (the
+// terminal shows both). An empty value is no value.
 TEST(ListOnTerminal, UnknownPageNamedAnd437Used) {
     const std::string record = UserRecordBytes("\x84\x94\x81", "\xE1\xB3");
     const std::string shown = "\u00E4\u00F6\u00FC, \u00DF\u2502\r\n";
+    const std::string accepted =
+        ": unknown code page, showing code page 437; accepted: 437, 737, 775, 850, 852, 855, 857, 858, 860, 861, "
+        "862, 863, 865, 866, 869\n";
     const struct {
         const char* value;
         std::string said;
     } cases[] = {
-        {"1251", "userlist: DOSCODEPAGE=1251: unknown code page, showing code page 437\n"},
-        {"cp866", "userlist: DOSCODEPAGE=cp866: unknown code page, showing code page 437\n"},
-        {"0866", "userlist: DOSCODEPAGE=0866: unknown code page, showing code page 437\n"},
-        {"866 ", "userlist: DOSCODEPAGE=866 : unknown code page, showing code page 437\n"},
+        {"1251", "userlist: DOSCODEPAGE=1251" + accepted},
+        {"cp1251", "userlist: DOSCODEPAGE=cp1251" + accepted},
+        {"0866", "userlist: DOSCODEPAGE=0866" + accepted},
+        {"cp0866", "userlist: DOSCODEPAGE=cp0866" + accepted},
+        {"866 ", "userlist: DOSCODEPAGE=866 " + accepted},
+        {"cp", "userlist: DOSCODEPAGE=cp" + accepted},
+        {"utf8", "userlist: DOSCODEPAGE=utf8" + accepted},
         {"", ""},
     };
     for (const auto& c : cases) {

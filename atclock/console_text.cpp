@@ -1,0 +1,74 @@
+#include "console_text.h"
+
+#include "line_file.h"
+
+const char* const SynopsisText =
+    "Usage: atclock HH:MM COMMAND [ARGUMENTS...]\n"
+    "Shows the time of day until HH:MM, then runs \"$COMSPEC /C COMMAND ARGUMENTS\".\n"
+    "Escape cancels the wait. COMSPEC names the command interpreter; unset, the\n"
+    "kvcommand beside atclock, else the first on PATH.\n"
+    "  -h, --help show this text\n"
+    "  --version  show the version\n";
+
+namespace {
+
+// Standard error's words to a Linux user, besides the program's own texts.
+const char* const TimeReadByPositionNote = "not a time written HH:MM; read by position, it waits for ";
+const char* const TimeNeverShownNote = "not a time from 00:00 to 23:59; the clock never shows it, so it waits until Escape";
+const char* const UnixShellNote =
+    "a Unix shell takes no /C, so the command would not run; leave COMSPEC unset to use kvcommand";
+
+}  // namespace
+
+void ShowStartText() {
+    EndLine(StandardOutput);
+    WriteText(StandardOutput, Lit("Another Kelvane utility"));
+    EndLine(StandardOutput);
+}
+
+void ShowUsage() {
+    WriteText(StandardOutput, Lit("\r\n\nStart program at time. Syntax: ATCLOCK HH:MM Program parameters"));
+    EndLine(StandardOutput);
+    WriteText(StandardOutput, Lit("ATCLOCK 03:00 KELVANE /BOSS:1"));
+    EndLine(StandardOutput);
+}
+
+void ShowTextBeforeWait(Text commandText, Text timeArgument) {
+    WriteText(StandardOutput, Lit("\r\n\nStarting: "));
+    WriteText(StandardOutput, commandText);
+    WriteText(StandardOutput, Lit(" at time "));
+    WriteText(StandardOutput, timeArgument);
+    EndLine(StandardOutput);
+}
+
+void ShowClock(TimeOfDay now) {
+    WriteChar(StandardOutput, '\r');
+    WriteText(StandardOutput, ZeroPad(now.hour, 2).View());
+    WriteChar(StandardOutput, ':');
+    WriteText(StandardOutput, ZeroPad(now.minute, 2).View());
+    WriteChar(StandardOutput, ':');
+    WriteText(StandardOutput, ZeroPad(now.second, 2).View());
+    EndStatement(StandardOutput);
+}
+
+void ShowFailedStart(Text interpreter) {
+    EndLine(StandardOutput);
+    if (interpreter.length == 0) {
+        WriteText(StandardOutput, Lit("Unable to start the command interpreter: COMSPEC is not set"));
+    } else {
+        WriteText(StandardOutput, Lit("Unable to start "));
+        WriteText(StandardOutput, interpreter);
+    }
+    EndLine(StandardOutput);
+}
+
+void NoteTimeReadByPosition(Text timeArgument, TargetTime target) {
+    WorkString words = Joined(Lit(TimeReadByPositionNote), ZeroPad(target.hour, 2).View());
+    AppendChar(words, ':');
+    Append(words, ZeroPad(target.minute, 2).View());
+    SayLine(timeArgument, words.View());
+}
+
+void NoteTimeNeverShown(Text timeArgument) { SayLine(timeArgument, Lit(TimeNeverShownNote)); }
+
+void NoteUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellNote)); }

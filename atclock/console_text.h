@@ -1,0 +1,35 @@
+// Everything ATCLOCK shows on the console, in one place: the start text and
+// the usage lines, the line before the wait, the clock, the lines of a
+// command interpreter that could not be started, and the words to a Linux
+// user on standard error (--help, the time's form, a Unix shell as COMSPEC).
+// The steps of the program decide when; the texts are here. Every output
+// statement is unchecked: ATCLOCK never tests a code, and its console
+// output never stops it.
+#pragma once
+
+#include "bounded_string.h"
+#include "platform.h"
+#include "time_fields.h"
+
+// What --help shows: Linux text for a Linux user.
+extern const char* const SynopsisText;
+
+// The start text every run shows first.
+void ShowStartText();
+// The usage lines, for a run without a command.
+void ShowUsage();
+// "Starting: ", the command text, " at time " and the time argument.
+void ShowTextBeforeWait(Text commandText, Text timeArgument);
+// The clock reading over the previous one (CR first, no line end), shown at once.
+void ShowClock(TimeOfDay now);
+// The cursor stands behind the last clock text, so the message begins on a
+// fresh line: "Unable to start " and the interpreter, or that COMSPEC is
+// not set (the interpreter empty).
+void ShowFailedStart(Text interpreter);
+
+// Standard error: a time not written HH:MM is still read by position; what
+// the wait is then for, or that the clock never shows it.
+void NoteTimeReadByPosition(Text timeArgument, TargetTime target);
+void NoteTimeNeverShown(Text timeArgument);
+// Standard error: the interpreter is a Unix shell, which takes no "/C".
+void NoteUnixShellRefused(Text interpreter);
