@@ -107,6 +107,24 @@ void ReadRecordDirect(RecordFile& file, void* record) {
 
 }  // namespace
 
+namespace {
+
+// Hands out the next record's bytes from the block, refilled first when it
+// holds less than a record; count is how many of them there are (fewer than
+// a record at the end: code 100). Null when the host read failed.
+const uint8_t* TakeFromBlock(RecordFile& file, uint16_t& count) {
+    count = 0;
+    if (file.held - file.taken < file.recordSize && !RefillBlock(file)) return nullptr;
+    uint16_t ready = static_cast<uint16_t>(file.held - file.taken);
+    count = ready < file.recordSize ? ready : file.recordSize;
+    const uint8_t* bytes = file.block + file.taken;
+    file.taken = static_cast<uint16_t>(file.taken + count);
+    if (count < file.recordSize) ShortRecord(file);
+    return bytes;
+}
+
+}  // namespace
+
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
@@ -116,12 +134,18 @@ void ReadRecord(RecordFile& file, void* record) {
         ReadRecordDirect(file, record);
         return;
     }
-    if (file.held - file.taken < file.recordSize && !RefillBlock(file)) return;
-    uint16_t ready = static_cast<uint16_t>(file.held - file.taken);
-    uint16_t count = ready < file.recordSize ? ready : file.recordSize;
-    std::memcpy(record, file.block + file.taken, count);
-    file.taken = static_cast<uint16_t>(file.taken + count);
-    if (count < file.recordSize) ShortRecord(file);
+    uint16_t count = 0;
+    if (const uint8_t* bytes = TakeFromBlock(file, count)) std::memcpy(record, bytes, count);
+}
+
+const uint8_t* ReadRecordInPlace(RecordFile& file) {
+    if (file.state != RecordFileState::Open) {
+        SetIoError(ErrorFileNotOpen);
+        return file.block;
+    }
+    uint16_t count = 0;
+    const uint8_t* bytes = TakeFromBlock(file, count);
+    return bytes != nullptr ? bytes : file.block;
 }
 
 void CloseRecordFile(RecordFile& file) {

@@ -1,6 +1,8 @@
 // RecordFile: a file of records of one fixed size, read one whole record at
-// a time into the caller's record variable. Records come from the host in
-// blocks of up to 32768 bytes held in the file's own area; the end test
+// a time into the caller's record variable, or looked at where it lies in
+// the block. Records come from the host in blocks of up to 61440 bytes (a
+// multiple of every usual record size, and the most one host read takes)
+// held in the file's own area; the end test
 // answers from the block while it holds bytes, and reads the next block when
 // it is used up: the end is where the host has no more, so a file that grows
 // while it is read is still read to its new end.
@@ -20,7 +22,7 @@
 enum class RecordFileState : uint8_t { Unnamed = 0, Closed, Open };
 
 constexpr int RecordFileNameCapacity = 79;
-constexpr int RecordBlockSize = 32768;
+constexpr int RecordBlockSize = 61440;
 
 // An all-zero record is an unnamed file.
 struct RecordFile {
@@ -53,6 +55,11 @@ bool AtEnd(RecordFile& file);
 // Reads the next record-size bytes into record, which must hold that many.
 // Fewer bytes, none included, is code 100; the bytes delivered are kept.
 void ReadRecord(RecordFile& file, void* record);
+// The same read without the copy, for a record size of at most
+// RecordBlockSize: the next record where it lies in the block, good until
+// the next operation on the file. Its bytes are whole only while no code is
+// pending (a short record is code 100, as above).
+const uint8_t* ReadRecordInPlace(RecordFile& file);
 // Closes the handle (the standard handles 0 to 4 never); closed afterwards,
 // also after a failure.
 void CloseRecordFile(RecordFile& file);
@@ -66,6 +73,11 @@ void CloseRecordFile(RecordFile& file);
 [[gnu::always_inline]] inline void xReadRecord(RecordFile& f, void* record) {
     ReadRecord(f, record);
     CheckIoError();
+}
+[[gnu::always_inline]] inline const uint8_t* xReadRecordInPlace(RecordFile& f) {
+    const uint8_t* record = ReadRecordInPlace(f);
+    CheckIoError();
+    return record;
 }
 [[gnu::always_inline]] inline void xCloseRecordFile(RecordFile& f) {
     CloseRecordFile(f);

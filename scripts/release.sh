@@ -91,7 +91,7 @@ package_deb() {  # ARCH DIR
 }
 
 # The tarball of ARCH, from its static build in DIR: bin/, man/man1/,
-# examples/, LICENSE and README under kelvane-utils-<version>-linux-<arch>/.
+# examples/ (with the nightly recipes), LICENSE and README under kelvane-utils-<version>-linux-<arch>/.
 package_tarball() {  # ARCH DIR
   local arch=$1 dir=$2 top=$name-$version-linux-$1 stage=$2/stage
   rm -rf "$stage"
@@ -101,12 +101,13 @@ package_tarball() {  # ARCH DIR
   cp "$prefix/bin/"{atclock,descfind,kvcommand,userlist} "$tree/bin/"
   cp "$prefix/share/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz "$tree/man/man1/"
   cp "$prefix/share/doc/$name/examples/"{descfind.cfg,K-USERS.BBS} "$tree/examples/"
+  cp -R "$prefix/share/doc/$name/examples/nightly" "$tree/examples/"
   cp "$root/LICENSE" "$tree/LICENSE"
   sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" "$root/packaging/README.release" >"$tree/README"
   # Fixed modes, whatever the umask of the checkout was.
   find "$tree" -type d -exec chmod 0755 {} +
   find "$tree" -type f -exec chmod 0644 {} +
-  chmod 0755 "$tree/bin/"*
+  chmod 0755 "$tree/bin/"* "$tree/examples/nightly/rebuild-files-bbs"
   tar -C "$stage" --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
     --owner=0 --group=0 --numeric-owner -cf - "$top" | gzip -9 -n >"$dist/$top.tar.gz"
 }

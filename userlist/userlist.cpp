@@ -22,7 +22,6 @@ const char* const ArgumentsIgnoredNote = "arguments are ignored; the list is of 
 const char* const ReadOnlyFileWords = "can be read, but not written: userlist opens it for reading and writing";
 
 RecordFile UserFile;
-UserRecord UserBuffer;
 // Standard output's buffer: a list to a file or a pipe reaches the host in
 // blocks of many lines, not every 128 bytes. On a terminal or another
 // character device every line still goes out at its end.
@@ -32,8 +31,9 @@ char OutputArea[16384];
 // appended while the list runs are listed too.
 void ListUsers() {
     while (!xAtEnd(UserFile)) {
-        xReadRecord(UserFile, &UserBuffer);
-        WorkString line = UserLine(UserBuffer);
+        // Each record is looked at once, where the file's block holds it.
+        const auto& record = *reinterpret_cast<const UserRecord*>(xReadRecordInPlace(UserFile));
+        WorkString line = UserLine(record);
         WriteText(StandardOutput, line.View());
         xEndLine(StandardOutput);
     }

@@ -223,7 +223,7 @@ TEST_F(RecordFileTest, FileCutShortThenGrowingAgain) {
     EXPECT_EQ(TakeIoError(), 0);
 }
 
-// Records come in blocks of 64: the reads across a block's end, a partial
+// Records come in blocks of 120: the reads across a block's end, a partial
 // record behind a full block, and records appended while a block is still
 // being handed out all read as one record at a time would.
 TEST_F(RecordFileTest, BlockBoundaries) {
@@ -270,6 +270,32 @@ TEST_F(RecordFileTest, BlockBoundaries) {
         EXPECT_EQ(TakeIoError(), 0) << c.what;
         CloseRecordFile(file);
     }
+}
+
+// The read in place hands out the same records as the copying read, across
+// block ends, and ends in code 100 at a partial record, whose delivered
+// bytes it points at.
+TEST_F(RecordFileTest, ReadInPlaceMatchesTheCopyingRead) {
+    const int perBlock = RecordBlockSize / Size;
+    const std::string tail = "partial";
+    const std::string records = NumberedRecords(perBlock + 3);
+    dir.Write("K-USERS.BBS", records + tail);
+    Open("K-USERS.BBS");
+    int read = 0;
+    while (!AtEnd(file)) {
+        const uint8_t* record = ReadRecordInPlace(file);
+        uint16_t code = TakeIoError();
+        if (read == perBlock + 3) {
+            EXPECT_EQ(code, 100);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(record), tail.size()), tail);
+            break;
+        }
+        ASSERT_EQ(code, 0) << "record " << read;
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(record), Size),
+                  records.substr(static_cast<size_t>(read) * Size, Size)) << "record " << read;
+        ++read;
+    }
+    EXPECT_EQ(read, perBlock + 3);
 }
 
 // A record larger than the block is read straight from the host.
