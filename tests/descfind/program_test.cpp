@@ -458,6 +458,8 @@ TEST(DescfindUnprivileged, SetupPlaceThatCannotBeEntered) {
     const passwd* user = getpwnam("nobody");
     if (user == nullptr) GTEST_SKIP() << "this host has no user nobody";
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "this host has no setpriv";
+    if (!RunsAsUser(DESCFIND_BIN, user->pw_uid, user->pw_gid))
+        GTEST_SKIP() << "user nobody cannot run the program on this host";
     const struct {
         const char* name;
         mode_t homeMode, fileMode;

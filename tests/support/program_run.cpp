@@ -224,3 +224,9 @@ bool HasSanitizerReport(const std::string& text) {
     return text.find("AddressSanitizer") != std::string::npos || text.find("LeakSanitizer") != std::string::npos ||
            text.find("runtime error:") != std::string::npos || text.find("UndefinedBehaviorSanitizer") != std::string::npos;
 }
+
+bool RunsAsUser(const std::string& program, unsigned uid, unsigned gid) {
+    Ending r = RunProgram("/usr/bin/setpriv", {"--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                                               "--clear-groups", program, "--version"});
+    return r.exitCode == 0;
+}

@@ -37,6 +37,12 @@ Ending RunLaunch(const Launch& launch);
 // The same for a program and its arguments, the rest as `launch` says.
 Ending RunProgram(const std::string& program, const std::vector<std::string>& args, Launch launch = {});
 
+// Whether the user uid:gid may run the program here (setpriv, as root): every
+// directory on its way and the libraries' must be open to that user, which a
+// root directory of mode 0700 (some chroots) is not. Tests that run a
+// program as another user skip where it cannot.
+bool RunsAsUser(const std::string& program, unsigned uid, unsigned gid);
+
 bool SameTerminalSettings(const termios& a, const termios& b);
 
 // ASAN_OPTIONS as the test has it, plus leave for a library preloaded ahead

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(UserFiles, ListTest, testing::ValuesIn(Cases()),
 // "Permission denied". Run as nobody, which only root can arrange.
 TEST(ListAsAnotherUser, ReadableFileIsNamedAsSuch) {
     if (getuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+    if (!RunsAsUser(USERLIST_BIN, 65534, 65534)) GTEST_SKIP() << "user 65534 cannot run the program on this host";
     ScratchDir dir;
     dir.Write("K-USERS.BBS", NumberedRecords(1));
     chmod(dir.path.c_str(), 0755);
