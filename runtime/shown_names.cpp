@@ -37,6 +37,14 @@ Piece PieceAt(const uint8_t* p, int left) {
     return {length, length == 2 && p[0] == 0xC2 && p[1] <= 0x9F};
 }
 
+bool IsOctalDigit(uint8_t byte) { return byte >= '0' && byte <= '7'; }
+
+// A backslash before three octal digits would read as an escape, so it is
+// shown as one ("\134"); every other backslash stays plain.
+bool ReadsAsEscape(const uint8_t* p, int left) {
+    return p[0] == '\\' && left >= 4 && IsOctalDigit(p[1]) && IsOctalDigit(p[2]) && IsOctalDigit(p[3]);
+}
+
 }  // namespace
 
 bool HoldsControls(const char* bytes, int count) {
@@ -51,13 +59,10 @@ bool HoldsControls(const char* bytes, int count) {
 
 int EscapeControls(const char* bytes, int count, char* out, int capacity) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes);
-    // Where escapes appear, a backslash is one too, so the text "\033" never
-    // reads as ESC; a name without controls keeps its plain backslashes.
-    bool escaping = HoldsControls(bytes, count);
     int written = 0;
     for (int i = 0; i < count;) {
         Piece piece = PieceAt(p + i, count - i);
-        if (escaping && p[i] == '\\') piece.control = true;
+        if (ReadsAsEscape(p + i, count - i)) piece.control = true;
         int need = piece.control ? 4 * piece.length : piece.length;
         if (written + need > capacity) break;
         for (int k = 0; k < piece.length; ++k) {

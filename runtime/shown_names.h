@@ -7,9 +7,10 @@
 // Controls are C0 (00h-1Fh), DEL (7Fh) and C1: U+0080-U+009F as UTF-8
 // (C2h 80h-9Fh), and a byte 80h-9Fh that is not part of a valid UTF-8
 // sequence. Each byte of a control is shown as a backslash and three octal
-// digits ("\033"), and then a backslash too ("\134"), so an escape reads
-// one way only; valid UTF-8 and every other byte pass unchanged, so the
-// shown text is one line that never moves the cursor.
+// digits ("\033"), and so is a backslash that three octal digits follow
+// ("\134033" is the text \033), so the shown text reads one way only; other
+// backslashes (a DOS path's), valid UTF-8 and every other byte pass
+// unchanged, so the shown text is one line that never moves the cursor.
 bool HoldsControls(const char* bytes, int count);
 
 // Writes the shown form of bytes into out, whole escapes and sequences only,

@@ -16,23 +16,43 @@ std::string Shown(const std::string& name) {
     return std::string(out, static_cast<size_t>(n));
 }
 
+// How a reader takes a shown name back: a backslash and three octal digits
+// are one byte, everything else is itself.
+std::string ReadBack(const std::string& shown) {
+    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    std::string name;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\\' && i + 3 < shown.size() && octal(shown[i + 1]) && octal(shown[i + 2]) && octal(shown[i + 3])) {
+            name += static_cast<char>((shown[i + 1] - '0') * 64 + (shown[i + 2] - '0') * 8 + (shown[i + 3] - '0'));
+            i += 3;
+        } else {
+            name += shown[i];
+        }
+    }
+    return name;
+}
+
 struct EscapeCase {
     std::string name;
     std::string shown;
+    bool controls;
 };
 
 const EscapeCase EscapeCases[] = {
-    {"plain/NAME.LST", "plain/NAME.LST"},
-    {"x\x1B[2Jy", "x\\033[2Jy"},                          // ESC: no screen clear
-    {"a\nb\rc\td", "a\\012b\\015c\\011d"},                 // no second line, no return
-    {std::string("\x07\x08\x7F\x00z", 5), "\\007\\010\\177\\000z"},
-    {"\xC2\x9B" "31m", "\\302\\23331m"},                   // C1 CSI as UTF-8
-    {"\x9B" "31m", "\\23331m"},                             // C1 CSI as a lone byte
-    {"\xE2\x9B", "\xE2\\233"},                              // a cut sequence: its C1 byte
-    {"caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80"},  // letters pass
-    {"\xC2\xA0\xFF", "\xC2\xA0\xFF"},                       // no control, valid or not
-    {"C:\\DL\\033.LST", "C:\\DL\\033.LST"},                 // no control: backslashes plain
-    {"\\033\x1B", "\\134033\\033"},                        // with one: the text \033 is not ESC
+    {"plain/NAME.LST", "plain/NAME.LST", false},
+    {"x\x1B[2Jy", "x\\033[2Jy", true},                          // ESC: no screen clear
+    {"a\nb\rc\td", "a\\012b\\015c\\011d", true},                 // no second line, no return
+    {std::string("\x07\x08\x7F\x00z", 5), "\\007\\010\\177\\000z", true},
+    {"\xC2\x9B" "31m", "\\302\\23331m", true},                   // C1 CSI as UTF-8
+    {"\x9B" "31m", "\\23331m", true},                             // C1 CSI as a lone byte
+    {"\xE2\x9B", "\xE2\\233", true},                              // a cut sequence: its C1 byte
+    {"caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x94\x82 \xF0\x9F\x98\x80", false},  // letters pass
+    {"\xC2\xA0\xFF", "\xC2\xA0\xFF", false},                       // no control, valid or not
+    {"C:\\DL\\FILES.LST", "C:\\DL\\FILES.LST", false},             // a DOS path's backslashes plain
+    {"C:\\DL\x1B.LST", "C:\\DL\\033.LST", true},                    // and beside an escape too
+    {"C:\\DL\\033.LST", "C:\\DL\\134033.LST", false},              // the text \033 is not ESC
+    {"\\033\x1B", "\\134033\\033", true},
+    {"\\\x1B\\03", "\\\\033\\03", true},                       // no three digits: plain
 };
 
 TEST(ShownNames, ControlsAreEscapedLettersPass) {
@@ -40,7 +60,24 @@ TEST(ShownNames, ControlsAreEscapedLettersPass) {
         std::string shown = Shown(c.name);
         EXPECT_EQ(shown, c.shown) << Escaped(c.name);
         EXPECT_FALSE(HoldsControlByte(shown)) << Escaped(shown);
-        EXPECT_EQ(HoldsControls(c.name.data(), static_cast<int>(c.name.size())), c.name != c.shown) << Escaped(c.name);
+        EXPECT_EQ(ReadBack(shown), c.name) << Escaped(shown);
+        EXPECT_EQ(HoldsControls(c.name.data(), static_cast<int>(c.name.size())), c.controls) << Escaped(c.name);
+    }
+}
+
+// Every name, made of the bytes that escapes are made of, reads back as
+// itself: no two names are shown alike.
+TEST(ShownNames, EveryShownNameReadsBackOneWay) {
+    const char alphabet[] = {'\\', '0', '1', '3', '7', '8', 'A', '\x1B', '\x7F', '\xC2', '\x9B', '\xE2'};
+    uint32_t seed = 1216;
+    for (int round = 0; round < 20000; ++round) {
+        std::string name;
+        for (int n = static_cast<int>(seed % 9); n > 0; --n) {
+            seed = seed * 1103515245u + 12345u;
+            name += alphabet[(seed >> 16) % sizeof alphabet];
+        }
+        seed = seed * 1103515245u + 12345u;
+        EXPECT_EQ(ReadBack(Shown(name)), name) << Escaped(name);
     }
 }
 
