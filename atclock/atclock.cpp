@@ -46,8 +46,8 @@ bool TargetReached() {
 // what the wait is then for, or that the clock never shows it.
 void WarnOfTimeForm(Text argument) {
     if (IsWrittenAsClockTime(argument)) return;
-    if (IsOnTheClock(Target)) NoteTimeReadByPosition(argument, Target);
-    else NoteTimeNeverShown(argument);
+    if (IsOnTheClock(Target)) SayTimeReadByPosition(argument, Target);
+    else SayTimeNeverShown(argument);
 }
 
 // A background job of its terminal draws no clock: it would land on the

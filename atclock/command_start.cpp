@@ -43,7 +43,7 @@ bool IsUnixShell(Text interpreter) {
 // Standard error names the failure in the host's words.
 uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
     ShowFailedStart(interpreter);
-    if (interpreter.length == 0) NoteFailure(Lit("COMSPEC"), Lit("not set"), startError);
+    if (interpreter.length == 0) NoteComspecNotSet(startError);
     SayFailure(startError);
     return static_cast<uint8_t>(startError);
 }
@@ -59,7 +59,7 @@ uint8_t StartCommand(Text commandText) {
     uint16_t startError = DosError;
     SwapVectors();
     if (startError == 0) {
-        ReportChildEnd();  // ATCLOCK's own exit code stays 0
+        SayChildEnd();  // ATCLOCK's own exit code stays 0
         return 0;
     }
     return ReportFailedStart(interpreter, startError);
@@ -75,12 +75,12 @@ uint8_t CheckCommandInterpreter() {
 
 void RefuseCommandThatWouldBeCut(int commandLength) {
     if (RunSwitch.length + commandLength <= ChildTailMax) return;
-    RefuseCommandLine(Lit("command tail for the command interpreter"), ChildTailMax);
+    RefuseCutCommandTail(ChildTailMax);
 }
 
 void RefuseUnixShellAsInterpreter() {
     Text interpreter = CommandInterpreter(ShippedInterpreter);
     if (!IsUnixShell(interpreter)) return;
-    NoteUnixShellRefused(interpreter);
+    SayUnixShellRefused(interpreter);
     EndProgram(1);
 }

@@ -62,13 +62,17 @@ void ShowFailedStart(Text interpreter) {
     EndLine(StandardOutput);
 }
 
-void NoteTimeReadByPosition(Text timeArgument, TargetTime target) {
+void SayTimeReadByPosition(Text timeArgument, TargetTime target) {
     WorkString words = Joined(Lit(TimeReadByPositionNote), ZeroPad(target.hour, 2).View());
     AppendChar(words, ':');
     Append(words, ZeroPad(target.minute, 2).View());
     SayLine(timeArgument, words.View());
 }
 
-void NoteTimeNeverShown(Text timeArgument) { SayLine(timeArgument, Lit(TimeNeverShownNote)); }
+void SayTimeNeverShown(Text timeArgument) { SayLine(timeArgument, Lit(TimeNeverShownNote)); }
 
-void NoteUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellNote)); }
+void NoteComspecNotSet(uint16_t startError) { NoteFailure(Lit("COMSPEC"), Lit("not set"), startError); }
+
+[[noreturn]] void RefuseCutCommandTail(int limit) { RefuseCommandLine(Lit("command tail for the command interpreter"), limit); }
+
+void SayUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellNote)); }

@@ -29,7 +29,12 @@ void ShowFailedStart(Text interpreter);
 
 // Standard error: a time not written HH:MM is still read by position; what
 // the wait is then for, or that the clock never shows it.
-void NoteTimeReadByPosition(Text timeArgument, TargetTime target);
-void NoteTimeNeverShown(Text timeArgument);
+void SayTimeReadByPosition(Text timeArgument, TargetTime target);
+void SayTimeNeverShown(Text timeArgument);
+// Standard error: COMSPEC is not set, noted for the failed start's line.
+void NoteComspecNotSet(uint16_t startError);
+// Standard error: the command does not fit the interpreter's command tail
+// of limit characters; the program ends.
+[[noreturn]] void RefuseCutCommandTail(int limit);
 // Standard error: the interpreter is a Unix shell, which takes no "/C".
-void NoteUnixShellRefused(Text interpreter);
+void SayUnixShellRefused(Text interpreter);

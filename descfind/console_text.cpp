@@ -176,4 +176,4 @@ void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(places
 
 void WarnOfUnsearchablePlace(Text place) { SayLine(place, Lit(UnsearchablePlaceNote)); }
 
-void NoteKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }
+void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }

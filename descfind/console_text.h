@@ -44,7 +44,7 @@ void HintAtExpandedWildcard();
 // a quoted path with a blank was split; the ways round instead.
 void HintAtBlankInPath(Text joinedArguments);
 void WarnOfLineFeedEnds(const LineFile& file);
-void NoteKeyboardAbort();
+void SayKeyboardAbort();
 // The configuration file was in none of the places looked in (listed, the
 // failure's code beside the program): noted for the line of its failure.
 void NoteConfigNotFound(Text placesTried, uint16_t failure);

@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
 
     if (KeyPressed()) {
         ShowLine(ConsoleLine::KeyboardAbort);
-        NoteKeyboardAbort();
+        SayKeyboardAbort();
     }
     xCloseLineFile(ConfigFile);
     xCloseLineFile(FilesBbs);

@@ -108,8 +108,8 @@ constexpr int HostPathMax = 4096;
 // Argument 0 whole: the text Arg(0) gives, never cut to a work string.
 Text ProgramHostPath();
 
-// Where a Linux install keeps a program's setup file, after the DOS place
-// beside the program: <dir>/<package>/<fileName> for $XDG_CONFIG_HOME
+// The setup places (runtime/README.md): where a Linux install keeps a
+// program's setup file, after the DOS place beside the program: <dir>/<package>/<fileName> for $XDG_CONFIG_HOME
 // (when unset or relative, ~/.config from HOME; neither set: no such place),
 // then for /etc; the package directory is the build's. Fills places in that
 // order; returns how many.
@@ -264,13 +264,13 @@ constexpr int ChildTailMax = 126;
 // working directory, or when there is none there, the first on PATH.
 // Sets DosError: 0, 2 no such program, 3 no such directory, 5 not allowed,
 // 11 not a program, 8 no process. The child's own exit code is not
-// DosError's business: how the child ended is kept for ReportChildEnd.
+// DosError's business: how the child ended is kept for SayChildEnd.
 void RunChild(Text path, Text commandTail);
 // Names on standard error how the last child RunChild started ended, when it
 // ended with an exit code other than 0 or by a signal:
 // "<program>: <path>: the command ended with exit code N", or "... was
 // killed by signal N (<the host's name for it>)". Nothing otherwise.
-void ReportChildEnd();
+void SayChildEnd();
 // Finds the program at path as RunChild will, without starting it, and sets
 // DosError as RunChild would for a program that is missing, on a missing
 // path, or no executable file (2, 3, 5); 0 otherwise. Whether the file
@@ -318,7 +318,7 @@ Text HostNameOf(int32_t handle);
 void SayCutPath(Text path, int limit);
 
 // "--help" (or "-h") or "--version" as the only argument: the synopsis, or
-// "<name> (Kelvane utilities) <version>", on standard output as Linux text,
+// "<name> (<package>) <version>" (both from the build), on standard output as Linux text,
 // and the end with exit code 0 (a failed write: its line on standard error
 // and its error code). Returns for every other command line. Called first
 // in main, before the program starts.

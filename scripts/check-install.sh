@@ -175,10 +175,7 @@ ln -s "$bin/atclock" "$qs/bbs/atclock"
   { cat "$qs/err"; fail "atclock through a link did not find kvcommand beside the program"; }
 printf '#!/bin/sh\necho nightly job ran\n' >"$qs/kelvane/nightly.sh"
 chmod +x "$qs/kelvane/nightly.sh"
-# The library of this machine's own architecture: after make cross, the
-# other targets' libfaketime stand beside it and would not load.
-multiarch=$(g++ -print-multiarch 2>/dev/null || true)
-faketime_lib=$(ls "/usr/lib/$multiarch/faketime/libfaketime.so.1" /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+faketime_lib=$(bash "$root/scripts/faketime-library.sh")
 if [ -n "$faketime_lib" ]; then
   TZ=UTC LD_PRELOAD=$faketime_lib FAKETIME="2026-01-01 03:00:00" \
     step "$qs/kelvane" atclock 03:00 './nightly.sh >nightly.log 2>&1' </dev/null >/dev/null

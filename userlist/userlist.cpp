@@ -42,7 +42,7 @@ void ListUsers() {
 
 // The list names no file of its own: one that is asked for by path would
 // otherwise pass unnoticed, and another directory's file be listed.
-void NoteIgnoredArguments() {
+void SayIgnoredArguments() {
     if (ArgCount() > 0) SayLine(Lit(""), Lit(ArgumentsIgnoredNote));
 }
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, "userlist", SynopsisText);
     StartProgram(argc, argv, ConsoleUse::Plain);
     SetBuffer(StandardOutput, OutputArea, sizeof OutputArea);
-    NoteIgnoredArguments();
+    SayIgnoredArguments();
     BindName(UserFile, Lit("K-USERS.BBS"));
     OpenExisting(UserFile, UserRecordSize);  // the program answers a failure itself
     if (uint16_t failure = TakeIoError(); failure != 0) {

@@ -15,10 +15,7 @@ echo "== atclock (no arguments)"
 "$atclock" </dev/null
 echo
 
-faketime_lib=""
-for dir in /usr/lib/x86_64-linux-gnu/faketime /usr/lib/aarch64-linux-gnu/faketime /usr/lib/faketime; do
-  [ -f "$dir/libfaketime.so.1" ] && faketime_lib="$dir/libfaketime.so.1" && break
-done
+faketime_lib=$(bash "$(dirname "$0")/../../scripts/faketime-library.sh")
 if [ -n "$faketime_lib" ]; then
   # The clock stands at three in the morning, the usage example's time.
   echo "== atclock 03:00 echo ... (clock faked to 03:00)"

@@ -23,7 +23,7 @@ namespace {
 struct sigaction programBreak, programQuit;
 
 // The last child RunChild started: its host path and how it ended (a wait
-// status), for ReportChildEnd.
+// status), for SayChildEnd.
 char childPath[HostPathMax];
 int childStatus = 0;
 
@@ -221,7 +221,7 @@ void RunHostChild(Text hostPath, Text commandTail) {
     if (DosError == 0) StartResolved(commandTail);
 }
 
-void ReportChildEnd() {
+void SayChildEnd() {
     char words[96];
     if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) != 0) {
         std::snprintf(words, sizeof words, "the command ended with exit code %d", WEXITSTATUS(childStatus));

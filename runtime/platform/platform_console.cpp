@@ -155,7 +155,7 @@ int heldCount = 0;
 
 // The console's line is open while the last text byte written to standard
 // output was not a line end; colour and clear sequences are no text.
-void NoteConsoleText(const char* bytes, long count) {
+void TrackConsoleText(const char* bytes, long count) {
     if (count > 0) MarkConsoleLine(bytes[count - 1] != '\n');
 }
 
@@ -163,7 +163,7 @@ void FlushScreen() {
     if (heldCount == 0) return;
     long done = 0;
     WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
-    NoteConsoleText(held, done);
+    TrackConsoleText(held, done);
     heldCount = 0;
 }
 
@@ -172,14 +172,14 @@ void WriteScreenText(const char* bytes, uint16_t count) {
         ShowAttribute();
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
-        NoteConsoleText(bytes, done);
+        TrackConsoleText(bytes, done);
         return;
     }
     if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
     if (count > sizeof held) {
         long done = 0;
         WriteGlyphs(STDOUT_FILENO, bytes, count, done);
-        NoteConsoleText(bytes, done);
+        TrackConsoleText(bytes, done);
         return;
     }
     std::memcpy(held + heldCount, bytes, count);

@@ -50,7 +50,7 @@ void FlushScreen();
 // Tells the diagnostic writer whether the console's line is open after
 // these text bytes were written to standard output (the screen text here,
 // a file write on handle 1).
-void NoteConsoleText(const char* bytes, long count);
+void TrackConsoleText(const char* bytes, long count);
 
 // ---- the keys read ahead ----
 // Keeps a key byte read ahead (the key-waiting test, an escape sequence).

@@ -170,7 +170,7 @@ uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t
     int failure = HandleIsTerminal(handle) ? WriteGlyphs(handle, text, count, done, showControls)
                                            : WriteAllBytes(handle, text, count, done);
     taken = static_cast<uint16_t>(done);
-    if (handle == STDOUT_FILENO) NoteConsoleText(text, done);
+    if (handle == STDOUT_FILENO) TrackConsoleText(text, done);
     if (failure == 0) return 0;
     // A disk file that cannot grow (full disk, quota, file size limit): a short count.
     bool full = failure == ENOSPC || failure == EDQUOT || failure == EFBIG;

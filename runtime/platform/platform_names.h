@@ -1,5 +1,5 @@
 // DOS names as host paths (platform_names.cpp), a host leaf over the
-// directory reading and the diagnostics.
+// directory reading and the diagnostics (runtime/README.md: leaf).
 #pragma once
 
 #include <cstdint>

@@ -269,7 +269,7 @@ void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* sy
     RecordProgramName(argc, argv);
     if (help) AnswerWith(synopsis);
     static char version[128];
-    std::snprintf(version, sizeof version, "%s (Kelvane utilities) %s\n", name, KV_VERSION);
+    std::snprintf(version, sizeof version, "%s (%s) %s\n", name, KV_PRODUCT_NAME, KV_VERSION);
     AnswerWith(version);
 }
 
