@@ -73,6 +73,8 @@ void SayTimeNeverShown(Text timeArgument) { SayLine(timeArgument, Lit(TimeNeverS
 
 void NoteComspecNotSet(uint16_t startError) { NoteFailure(Lit("COMSPEC"), Lit("not set"), startError); }
 
-[[noreturn]] void RefuseCutCommandTail(int limit) { RefuseCommandLine(Lit("command tail for the command interpreter"), limit); }
+[[noreturn]] void RefuseCutCommandTail(int limit) {
+    RefuseCommandLine(Lit("command tail for the command interpreter"), limit);
+}
 
 void SayUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellNote)); }

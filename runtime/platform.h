@@ -109,10 +109,11 @@ constexpr int HostPathMax = 4096;
 Text ProgramHostPath();
 
 // The setup places (runtime/README.md): where a Linux install keeps a
-// program's setup file, after the DOS place beside the program: <dir>/<package>/<fileName> for $XDG_CONFIG_HOME
-// (when unset or relative, ~/.config from HOME; neither set: no such place),
-// then for /etc; the package directory is the build's. Fills places in that
-// order; returns how many.
+// program's setup file, after the DOS place beside the program:
+// <dir>/<package>/<fileName> for $XDG_CONFIG_HOME (when unset or relative,
+// ~/.config from HOME; neither set: no such place), then for /etc; the
+// package directory is the build's. Fills places in that order; returns how
+// many.
 constexpr int SetupPlacesMax = 2;
 int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]);
 
@@ -318,8 +319,8 @@ Text HostNameOf(int32_t handle);
 void SayCutPath(Text path, int limit);
 
 // "--help" (or "-h") or "--version" as the only argument: the synopsis, or
-// "<name> (<package>) <version>" (both from the build), on standard output as Linux text,
-// and the end with exit code 0 (a failed write: its line on standard error
-// and its error code). Returns for every other command line. Called first
-// in main, before the program starts.
+// "<name> (<product>) <version>" (both from the build), on standard output
+// as Linux text, and the end with exit code 0 (a failed write: its line on
+// standard error and its error code). Returns for every other command line.
+// Called first in main, before the program starts.
 void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* synopsis);

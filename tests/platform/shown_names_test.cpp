@@ -19,10 +19,10 @@ std::string Shown(const std::string& name) {
 // How a reader takes a shown name back: a backslash and three octal digits
 // are one byte, everything else is itself.
 std::string ReadBack(const std::string& shown) {
-    auto octal = [](char c) { return c >= '0' && c <= '7'; };
+    auto octal = [&shown](size_t at) { return at < shown.size() && shown[at] >= '0' && shown[at] <= '7'; };
     std::string name;
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == '\\' && i + 3 < shown.size() && octal(shown[i + 1]) && octal(shown[i + 2]) && octal(shown[i + 3])) {
+        if (shown[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
             name += static_cast<char>((shown[i + 1] - '0') * 64 + (shown[i + 2] - '0') * 8 + (shown[i + 3] - '0'));
             i += 3;
         } else {
