@@ -48,4 +48,22 @@ grep -q '^descfind: .*descfind.CFG' "$scratch/err" || { cat "$scratch/err"; fail
 grep -q 'FILES.BBS left as it was' "$scratch/err" || { cat "$scratch/err"; fail "no word that FILES.BBS was kept"; }
 cmp -s "$scratch/before" "$board/FILES.BBS" || fail "a failed run changed FILES.BBS"
 [ -z "$(find "$board" -name '.rebuild-files-bbs.*')" ] || fail "a failed run left its scratch directory behind"
-echo "rebuild-files-bbs: two nights give one FILES.BBS; a failed night keeps the old one"
+# The script's own refusals: one line each, its name first, the name shown
+# without its control bytes, and the exit status; FILES.BBS untouched.
+esc=$(printf '\033')
+mkdir "$scratch/locked" && chmod 0 "$scratch/locked"
+refused() {  # STATUS WORDS ARGUMENTS...: the run ends with STATUS and says WORDS
+  local want=$1 words=$2 status=0
+  shift 2
+  rebuild "$@" 2>"$scratch/err" || status=$?
+  [ "$status" -eq "$want" ] || fail "rebuild-files-bbs $*: ended with $status, not $want"
+  [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "^rebuild-files-bbs: .*$words" "$scratch/err" ||
+    { cat "$scratch/err"; fail "rebuild-files-bbs $*: not one line saying '$words'"; }
+  ! LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$scratch/err") || fail "rebuild-files-bbs $*: a control byte on standard error"
+}
+refused 2 'no such directory' "$scratch/nowhere${esc}[2J"
+refused 2 'a name pattern, without a directory' "$board" "x/*${esc}[2J"
+# root enters any directory: only another user meets the refusal.
+if [ "$(id -u)" -ne 0 ]; then refused 2 'cannot be entered' "$scratch/locked"; fi
+cmp -s "$scratch/before" "$board/FILES.BBS" || fail "a refused run changed FILES.BBS"
+echo "rebuild-files-bbs: two nights give one FILES.BBS; a failed night keeps the old one; refusals are one line each"
