@@ -15,6 +15,13 @@ namespace {
 // Standard error's words to a Linux user, besides the program's own texts.
 const char* const TimeReadByPositionNote = "not a time written HH:MM; read by position, it waits for ";
 const char* const TimeNeverShownNote = "not a time from 00:00 to 23:59; the clock never shows it, so it waits until Escape";
+const char* const ClockWentFrom = "the clock went from ";
+const char* const ClockWentTo = " to ";
+const char* const PassedTargetNote = " without showing ";
+const char* const StartingNowNote = "; starting the command now";
+const char* const SetRightNote =
+    ", more than three hours ahead of the time that passed: read as the clock being set right, not as ";
+const char* const NotGoneByNote = " gone by; waiting for the next ";
 const char* const UnixShellNote =
     "a Unix shell takes no /C, so the command would not run; leave COMSPEC unset to use kvcommand";
 
@@ -62,14 +69,67 @@ void ShowFailedStart(Text interpreter) {
     EndLine(StandardOutput);
 }
 
-void SayTimeReadByPosition(Text timeArgument, TargetTime target) {
-    WorkString words = Joined(Lit(TimeReadByPositionNote), ZeroPad(target.hour, 2).View());
+namespace {
+
+// "HH:MM" of the target.
+void AppendTarget(WorkString& words, TargetTime target) {
+    Append(words, ZeroPad(target.hour, 2).View());
     AppendChar(words, ':');
     Append(words, ZeroPad(target.minute, 2).View());
-    SayLine(timeArgument, words.View());
 }
 
-void SayTimeNeverShown(Text timeArgument) { SayLine(timeArgument, Lit(TimeNeverShownNote)); }
+// "YYYY-MM-DD HH:MM:SS" of a reading, its local date and time.
+void AppendReading(WorkString& words, const ClockReading& reading) {
+    Append(words, ZeroPad(reading.date.year, 4).View());
+    AppendChar(words, '-');
+    Append(words, ZeroPad(reading.date.month, 2).View());
+    AppendChar(words, '-');
+    Append(words, ZeroPad(reading.date.day, 2).View());
+    AppendChar(words, ' ');
+    Append(words, ZeroPad(reading.time.hour, 2).View());
+    AppendChar(words, ':');
+    Append(words, ZeroPad(reading.time.minute, 2).View());
+    AppendChar(words, ':');
+    Append(words, ZeroPad(reading.time.second, 2).View());
+}
+
+// "the clock went from <earlier> to <later>".
+WorkString ClockWent(const ClockReading& earlier, const ClockReading& later) {
+    WorkString words;
+    Assign(words, Lit(ClockWentFrom));
+    AppendReading(words, earlier);
+    Append(words, Lit(ClockWentTo));
+    AppendReading(words, later);
+    return words;
+}
+
+}  // namespace
+
+void SayTimeReadByPosition(Text timeArgument, TargetTime target) {
+    WorkString words;
+    Assign(words, Lit(TimeReadByPositionNote));
+    AppendTarget(words, target);
+    SayWarning(timeArgument, words.View());
+}
+
+void SayTimeNeverShown(Text timeArgument) { SayWarning(timeArgument, Lit(TimeNeverShownNote)); }
+
+void SayClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target) {
+    WorkString words = ClockWent(earlier, later);
+    Append(words, Lit(PassedTargetNote));
+    AppendTarget(words, target);
+    Append(words, Lit(StartingNowNote));
+    SayWarning(Lit(""), words.View());
+}
+
+void SaySetRightClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target) {
+    WorkString words = ClockWent(earlier, later);
+    Append(words, Lit(SetRightNote));
+    AppendTarget(words, target);
+    Append(words, Lit(NotGoneByNote));
+    AppendTarget(words, target);
+    SayWarning(Lit(""), words.View());
+}
 
 void NoteComspecNotSet(uint16_t startError) { NoteFailure(Lit("COMSPEC"), Lit("not set"), startError); }
 

@@ -1,7 +1,8 @@
 // Everything ATCLOCK shows on the console, in one place: the start text and
 // the usage lines, the line before the wait, the clock, the lines of a
 // command interpreter that could not be started, and the words to a Linux
-// user on standard error (--help, the time's form, a Unix shell as COMSPEC).
+// user on standard error (--help, the time's form, a jump of the clock over
+// the target, a Unix shell as COMSPEC).
 // The steps of the program decide when; the texts are here. Every output
 // statement is unchecked: ATCLOCK never tests a code, and its console
 // output never stops it.
@@ -31,6 +32,13 @@ void ShowFailedStart(Text interpreter);
 // the wait is then for, or that the clock never shows it.
 void SayTimeReadByPosition(Text timeArgument, TargetTime target);
 void SayTimeNeverShown(Text timeArgument);
+// Standard error: the clock jumped from one reading to the next over the
+// target minute without showing it, "the clock went from <date time> to
+// <date time> without showing HH:MM; starting the command now"; or it
+// jumped over it far ahead of the time that passed, which is the clock
+// being set right: the line says the wait goes on for the next HH:MM.
+void SayClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target);
+void SaySetRightClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target);
 // Standard error: COMSPEC is not set, noted for the failed start's line.
 void NoteComspecNotSet(uint16_t startError);
 // Standard error: the command does not fit the interpreter's command tail

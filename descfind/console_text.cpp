@@ -145,10 +145,10 @@ void HintAtExpandedWildcard() {
     NumberText(ArgCount(), 0, count);
     WorkString hint = Joined(Lit("only the first of "), count.View());
     Append(hint, Lit(ExpandedWildcardHint));
-    SayLine(Lit(""), hint.View());
+    SayWarning(Lit(""), hint.View());
 }
 
-void HintAtBlankInPath(Text joinedArguments) { SayLine(joinedArguments, Lit(BlankInPathHint)); }
+void HintAtBlankInPath(Text joinedArguments) { SayWarning(joinedArguments, Lit(BlankInPathHint)); }
 
 // The warning suggests a shell command, safe to paste: "<words>: <command>
 // '<path>'", the path one quoted shell word. A path holding control bytes is
@@ -169,11 +169,11 @@ void WarnOfLineFeedEnds(const LineFile& file) {
         n = AppendBytes(words, n, room, Lit(" "));
         n = AppendBytes(words, n, room, Text{quoted, q});
     }
-    SayLine(path, Text{words, n});
+    SayWarning(path, Text{words, n});
 }
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
-void WarnOfUnsearchablePlace(Text place) { SayLine(place, Lit(UnsearchablePlaceNote)); }
+void WarnOfUnsearchablePlace(Text place) { SayWarning(place, Lit(UnsearchablePlaceNote)); }
 
 void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }

@@ -36,14 +36,16 @@ void ShowListPath(Text listPath);
 void ShowProgress(int32_t lineCount, uint16_t missingCount);
 void ShowListSummary(int32_t lineCount, uint16_t missingCount);
 
-// Standard error: the shell expanded an unquoted wildcard into several
-// names; a file read had lines that end in LF
-// alone (nothing otherwise); a key or waiting input ended the run early.
+// Warnings on standard error ("descfind: warning: ..."): the shell expanded
+// an unquoted wildcard into several names, of which the first is used; a
+// file read had lines that end in LF alone (nothing otherwise).
 void HintAtExpandedWildcard();
-// Standard error: the arguments joined by blanks name an existing path, so
-// a quoted path with a blank was split; the ways round instead.
+// A warning: the arguments joined by blanks name an existing path, so a
+// quoted path with a blank was split; the ways round instead.
 void HintAtBlankInPath(Text joinedArguments);
 void WarnOfLineFeedEnds(const LineFile& file);
+// Standard error, beside "Keyboard abort": a key or waiting input ended the
+// run early, so FILES.BBS lacks what the lists left unread.
 void SayKeyboardAbort();
 // The configuration file was in none of the places looked in (listed, the
 // failure's code beside the program): noted for the line of its failure.

@@ -26,8 +26,14 @@
 //   SIGXFSZ are ignored: a failed or a short write.
 // - A line file on a terminal (not the screen driver) shows every byte of
 //   its text as a glyph; only its own line ends act.
-// - A screen program in the background leaves the terminal as it is and sees
-//   no key; it takes its mode when it comes to the foreground.
+// - A screen program in the background leaves the terminal as it is, clears
+//   no screen, writes no colours and sees no key; it takes its mode when it
+//   comes to the foreground.
+// - Standard error shares standard output's terminal or file: a line end on
+//   standard error first ends a console line left open before a child's
+//   output, before a diagnostic and at the end.
+// - While a child runs, a break or quit key is the child's; the program
+//   only notes it (the terminal echoed it on the line).
 // - An end signal while a child runs is passed on to the child and ends the
 //   program at once, without waiting for the child.
 // - Read key on an input that has ended waits for a signal (no key comes).
@@ -65,7 +71,10 @@ void RegisterEndWork(EndWork work);
 // Puts back what StartPlatform changed (terminal settings); safe to repeat.
 void RestorePlatform();
 
-// Ends the process with the exit code after RestorePlatform. Writes nothing.
+// Ends the process with the exit code after RestorePlatform. Writes nothing
+// but held screen text and, where standard error shows where standard
+// output does, the line end of a console line left open, so the shell's
+// prompt starts a line.
 [[noreturn]] void HostExit(uint8_t exitCode);
 
 // ---- the processor -----------------------------------------------------------
@@ -133,9 +142,9 @@ constexpr uint8_t AccessReadOnly = 0;
 constexpr uint8_t AccessReadWrite = 2;
 // Sharing mode, added to an access code: others may not write while the file
 // is open. On the host an advisory lock on the whole file, held until the
-// close: a second opener with this mode waits for it (saying so on standard
-// error); a break or end signal still ends a waiting screen program. A file
-// system without locks waits for nothing.
+// close: a second opener with this mode waits for it (a warning on
+// standard error says so); a break or end signal still ends a waiting
+// screen program. A file system without locks waits for nothing.
 constexpr uint8_t ShareDenyWrite = 0x20;
 
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
@@ -226,7 +235,8 @@ uint8_t TextAttribute();
 // draws there lands on the shell's prompt line.
 bool ScreenInBackground();
 // Blanks in the current attribute and the cursor top left; nothing when
-// standard output is not a terminal.
+// standard output is not a terminal, or the program is a background job of
+// it (which writes no colours either).
 void ClearScreen();
 // Writes bytes as glyphs of the code page DOSCODEPAGE chose, in UTF-8 (CR,
 // LF, BS, BEL act). A break pending in a screen program ends it here with
@@ -249,7 +259,26 @@ struct TimeOfDay {
 };
 // Local time of day from one clock reading.
 TimeOfDay GetTimeOfDay();
-// Sleeps for ms milliseconds; never a busy wait.
+
+// One reading of the host's clock for a wait that must see it jump: the
+// local date and time of day (TZ applies) from one reading, as GetTimeOfDay
+// gives the time, and the boot-time clock, which runs on through a suspend
+// and is never set, so a step of the local clock (a daylight-saving change,
+// a clock set by NTP) shows against the time that really passed.
+struct LocalDate {
+    uint16_t year;
+    uint8_t month, day;
+};
+struct ClockReading {
+    LocalDate date;
+    TimeOfDay time;
+    int64_t bootMs;  // milliseconds of the boot-time clock
+};
+ClockReading ReadClock();
+
+// Sleeps for ms milliseconds; never a busy wait. A safe point before and
+// after the sleep: a break or end signal that comes while it sleeps ends a
+// screen program at once.
 void Delay(uint16_t ms);
 
 // ---- child program -------------------------------------------------------------
@@ -267,10 +296,10 @@ constexpr int ChildTailMax = 126;
 // 11 not a program, 8 no process. The child's own exit code is not
 // DosError's business: how the child ended is kept for SayChildEnd.
 void RunChild(Text path, Text commandTail);
-// Names on standard error how the last child RunChild started ended, when it
-// ended with an exit code other than 0 or by a signal:
-// "<program>: <path>: the command ended with exit code N", or "... was
-// killed by signal N (<the host's name for it>)". Nothing otherwise.
+// Warns on standard error how the last child RunChild started ended, when
+// it ended with an exit code other than 0 or by a signal: "<program>:
+// warning: <path>: the command ended with exit code N", or "... was killed
+// by signal N (<the host's name for it>)". Nothing otherwise.
 void SayChildEnd();
 // Finds the program at path as RunChild will, without starting it, and sets
 // DosError as RunChild would for a program that is missing, on a missing
@@ -306,16 +335,21 @@ void HoldFailureNote();
 // Says the line for the code the program met, from the note of that code
 // (the runtime's own words for a code without one).
 void SayFailure(uint16_t code);
-// Says a line in the program's own words (a hint, a warning):
+// Says a line in the program's own words (a refusal, a failure's hint):
 // "<program>: <object>: <words>", or "<program>: <words>" for an empty object.
 void SayLine(Text object, Text words);
+// Says a warning, a line where the program goes on and what it writes is
+// what the system makes: "<program>: warning: <object>: <words>", or
+// "<program>: warning: <words>" for an empty object, so a script tells it
+// from a failure by the line alone.
+void SayWarning(Text object, Text words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 Text HostNameOf(int32_t handle);
 // A path longer than its DOS limit is cut before it is used (DosPathMax, a
-// file's bound name): says "<program>: <path>: longer than <limit>
-// characters, cut to <cut path>", the whole path named, besides any line for
-// a failure the cut path meets.
+// file's bound name): warns "<program>: warning: <path>: longer than
+// <limit> characters, cut to <cut path>", the whole path named, besides any
+// line for a failure the cut path meets.
 void SayCutPath(Text path, int limit);
 
 // "--help" (or "-h") or "--version" as the only argument: the synopsis, or

@@ -43,7 +43,7 @@ void ListUsers() {
 // The list names no file of its own: one that is asked for by path would
 // otherwise pass unnoticed, and another directory's file be listed.
 void SayIgnoredArguments() {
-    if (ArgCount() > 0) SayLine(Lit(""), Lit(ArgumentsIgnoredNote));
+    if (ArgCount() > 0) SayWarning(Lit(""), Lit(ArgumentsIgnoredNote));
 }
 
 // A file refused for writing that can be read (cat shows it) is named as

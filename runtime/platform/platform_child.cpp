@@ -22,16 +22,24 @@ namespace {
 
 struct sigaction programBreak, programQuit;
 
+// A break or quit key typed while the child runs is the child's; the
+// program only notes it: the terminal echoed it on the line.
+volatile sig_atomic_t keyTypedForChild = 0;
+
+void NoteKey(int) { keyTypedForChild = 1; }
+
 // The last child RunChild started: its host path and how it ended (a wait
 // status), for SayChildEnd.
 char childPath[HostPathMax];
 int childStatus = 0;
 
-void Ignore(int sig, struct sigaction* saved) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(sig, &ignore, saved);
+// The signal does nothing to the program but note that it came.
+void OnlyNote(int sig, struct sigaction* saved) {
+    struct sigaction note {};
+    note.sa_handler = NoteKey;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;
+    sigaction(sig, &note, saved);
 }
 
 uint16_t ExecFailureCode(int failure) {
@@ -148,8 +156,9 @@ uint16_t CheckProgramFile(const char* hostPath) {
 void SwapVectors() {
     if (!ConsoleSwapped()) {
         RestoreStartTerminal();
-        Ignore(SIGINT, &programBreak);
-        Ignore(SIGQUIT, &programQuit);
+        keyTypedForChild = 0;
+        OnlyNote(SIGINT, &programBreak);
+        OnlyNote(SIGQUIT, &programQuit);
         MarkConsoleSwapped(true);
     } else {
         sigaction(SIGINT, &programBreak, nullptr);
@@ -185,6 +194,7 @@ void StartResolved(Text commandTail) {
         NoteHostFailure(childPath, errno, DosError);
         return;
     }
+    EndConsoleLine();  // the child's output starts a line
     pid_t child = fork();
     if (child == 0) StartInChild(childPath, argv, report[1]);
     int forkFailure = errno;
@@ -203,6 +213,7 @@ void StartResolved(Text commandTail) {
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
     if (DosError != 0) NoteHostFailure(childPath, failure, DosError);
     WaitForChild(child);
+    MarkConsoleLineAfterChild(keyTypedForChild != 0);
 }
 
 }  // namespace
@@ -232,5 +243,5 @@ void SayChildEnd() {
     } else {
         return;
     }
-    WriteDiagnostic(childPath, words);
+    WriteWarning(childPath, words);
 }

@@ -112,7 +112,7 @@ uint8_t TextAttribute() { return attribute; }
 // Attribute 07h is shown as the terminal's own colours (SGR 0); every other
 // one as explicit foreground (bright ones 90-97), background and blink.
 void ShowAttribute() {
-    if (attribute == shownAttribute || !HandleIsTerminal(STDOUT_FILENO)) return;
+    if (attribute == shownAttribute || !HandleIsTerminal(STDOUT_FILENO) || ScreenInBackground()) return;
     char sgr[24] = "\x1b[0";
     int n = 3;
     if (attribute != 7) {
@@ -228,6 +228,7 @@ void RestorePlatform() {
 void HostExit(uint8_t exitCode) {
     FlushScreen();
     RestorePlatform();
+    EndConsoleLine();  // the shell's prompt starts a line, in its own colours
     _exit(exitCode);
 }
 
@@ -335,5 +336,5 @@ void ChooseCodePage() {
     size_t length = strnlen(value, sizeof object - prefix - 1);
     std::memcpy(object + prefix, value, length);
     object[prefix + length] = '\0';
-    WriteDiagnostic(object, UnknownPageWords());
+    WriteWarning(object, UnknownPageWords());
 }

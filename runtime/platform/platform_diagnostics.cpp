@@ -108,7 +108,10 @@ int PutShown(char* line, int length, const char* text) {
 
 namespace {
 
-bool consoleLineOpen = false;
+// The console's line: ended, left open by the program's text, or after a
+// child that wrote there not known.
+enum class LineState : uint8_t { Ended, Open, Unknown };
+LineState consoleLine = LineState::Ended;
 
 // Standard error and output show in one place: one open file (`>log 2>&1`,
 // one pipe), or one terminal, whichever device node names it.
@@ -119,22 +122,31 @@ bool ErrorSharesConsole() {
     return S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode) && out.st_rdev == err.st_rdev && HandleIsTerminal(STDOUT_FILENO);
 }
 
-}  // namespace
+// Whether the regular file on standard output ends in an open line.
+bool FileLineOpen() {
+    struct stat out;
+    char last = '\n';
+    if (fstat(STDOUT_FILENO, &out) != 0 || out.st_size == 0) return false;
+    return pread(STDOUT_FILENO, &last, 1, out.st_size - 1) == 1 && last != '\n';
+}
 
-void MarkConsoleLine(bool open) { consoleLineOpen = open; }
+// The line end that lets the next line start a line of its own.
+void WriteLineEnd() {
+    long written = 0;
+    WriteAllBytes(STDERR_FILENO, "\n", 1, written);
+}
 
 // The one writer of every line on standard error: whatever a name holds,
 // the line stays one line and sends no control byte to the terminal, and it
 // never starts behind a clock reading or a count on the console's line.
-void WriteDiagnostic(const char* object, const char* words) {
+void WriteLine(const char* kind, const char* object, const char* words) {
     static char line[LineMax];
     int n = 0;
-    if (consoleLineOpen && ErrorSharesConsole()) {
-        line[n++] = '\n';
-        consoleLineOpen = false;
-    }
+    if (consoleLine != LineState::Ended && ErrorSharesConsole()) line[n++] = '\n';
+    consoleLine = LineState::Ended;
     n = PutShown(line, n, ProgramName());
     n = PutShown(line, n, ": ");
+    n = PutShown(line, n, kind);
     if (object[0] != '\0') {
         n = PutShown(line, n, object);
         n = PutShown(line, n, ": ");
@@ -144,6 +156,28 @@ void WriteDiagnostic(const char* object, const char* words) {
     long written = 0;
     WriteAllBytes(STDERR_FILENO, line, n, written);
 }
+
+}  // namespace
+
+void MarkConsoleLine(bool open) { consoleLine = open ? LineState::Open : LineState::Ended; }
+
+void MarkConsoleLineAfterChild(bool keyBreakTyped) {
+    struct stat out;
+    if (!ErrorSharesConsole() || fstat(STDOUT_FILENO, &out) != 0) consoleLine = LineState::Ended;
+    else if (S_ISREG(out.st_mode)) consoleLine = FileLineOpen() ? LineState::Open : LineState::Ended;
+    else if (HandleIsTerminal(STDOUT_FILENO)) consoleLine = keyBreakTyped ? LineState::Open : LineState::Ended;
+    else consoleLine = LineState::Unknown;
+}
+
+void EndConsoleLine() {
+    if (consoleLine != LineState::Open) return;
+    consoleLine = LineState::Ended;
+    if (ErrorSharesConsole()) WriteLineEnd();
+}
+
+void WriteDiagnostic(const char* object, const char* words) { WriteLine("", object, words); }
+
+void WriteWarning(const char* object, const char* words) { WriteLine("warning: ", object, words); }
 
 void SayFailure(uint16_t code) {
     // A note of another code is not about this failure: the runtime's words.
@@ -158,13 +192,22 @@ void SayFailure(uint16_t code) {
     WriteDiagnostic(object, reason);
 }
 
-void SayLine(Text object, Text words) {
+namespace {
+
+// A line in the program's own words, a warning or not.
+void SayOwnLine(Text object, Text words, void (*write)(const char*, const char*)) {
     static char name[HostPathMax];
     static char own[2 * WordsMax + 4 * HostPathMax + 8];  // a command suggested holds a quoted path
     Copy(name, HostPathMax, object.data, object.length);
     Copy(own, sizeof own, words.data, words.length);
-    WriteDiagnostic(name, own);
+    write(name, own);
 }
+
+}  // namespace
+
+void SayLine(Text object, Text words) { SayOwnLine(object, words, WriteDiagnostic); }
+
+void SayWarning(Text object, Text words) { SayOwnLine(object, words, WriteWarning); }
 
 Text HostNameOf(int32_t handle) {
     const char* name = HandleName(handle);
@@ -177,5 +220,5 @@ void SayCutPath(Text path, int limit) {
     static char words[WordsMax + HostPathMax];
     Copy(whole, HostPathMax, path.data, path.length);
     std::snprintf(words, sizeof words, "longer than %d characters, cut to %.*s", limit, limit, path.data);
-    WriteDiagnostic(whole, words);
+    WriteWarning(whole, words);
 }

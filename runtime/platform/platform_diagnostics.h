@@ -18,6 +18,21 @@ void NoteHandleFailure(int fd, int hostError, uint16_t code);
 // a line end first when standard error shows where standard output does
 // (the same terminal, file or pipe) and the console's line is open there.
 void WriteDiagnostic(const char* object, const char* words);
+// The same for a warning, where the program goes on:
+// "<program>: warning: <object>: <words>".
+void WriteWarning(const char* object, const char* words);
 // Whether the console's line is open: the last text byte written to
 // standard output was not a line end (a clock reading, a progress count).
 void MarkConsoleLine(bool open);
+// After a child program that wrote where standard output shows: the line
+// is as the child left it. A shared file tells by its last byte; on a
+// terminal it is open when a break or quit key was typed while the child
+// ran (the terminal echoed it); elsewhere (a pipe) it is not known, and a
+// diagnostic takes it as open.
+void MarkConsoleLineAfterChild(bool keyBreakTyped);
+// Ends the console's open line on standard error, where standard error
+// shows where standard output does: before a child's output and at every
+// way out, so the child's output and the shell's prompt start a line.
+// Standard output's own bytes are not changed. A line that is not known to
+// be open is left alone. Only async-signal-safe calls.
+void EndConsoleLine();

@@ -45,7 +45,7 @@ constexpr int LockRetryMs = 100;
 // keeps what came.
 void LockWhole(int fd, const char* path) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    WriteDiagnostic(path, "another run is writing it; waiting");
+    WriteWarning(path, "another run is writing it; waiting");
     do {
         WaitForWakeup(LockRetryMs);
         TakePendingSignals();  // a break or end signal ends the wait and the program

@@ -1,8 +1,10 @@
 // The screen program's console services: the screen driver, the keyboard,
-// the time of day and the delay. Each is a safe point: a pending signal is
-// taken first (platform_signals.h).
+// the time of day, the clock reading and the delay. Each screen write, key
+// read and delay is a safe point: a pending signal is taken first
+// (platform_signals.h).
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -19,9 +21,10 @@
 // and a plain glyph stream without escape sequences everywhere else. Each is
 // a safe point: a pending signal is taken first. The colours and the held
 // text are the console's (platform_console.h).
+// A background job leaves the terminal's screen alone: no clear, no colours.
 void ClearScreen() {
     TakePendingSignals();
-    if (!HandleIsTerminal(STDOUT_FILENO)) return;
+    if (!HandleIsTerminal(STDOUT_FILENO) || ScreenInBackground()) return;
     ShowAttribute();
     long done = 0;
     WriteAllBytes(STDOUT_FILENO, "\x1b[2J\x1b[H", 7, done);
@@ -180,24 +183,62 @@ char ReadKey() {
 }
 
 // ---- time and delay ----
-// Time of day and the delay.
-TimeOfDay GetTimeOfDay() {
+// Time of day, the reading of the clock a wait compares, and the delay.
+namespace {
+
+// The host's local time (TZ applies) of one reading of its clock.
+struct LocalReading {
+    tm local;
+    long nanoseconds;
+};
+
+LocalReading ReadLocalTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return TimeOfDay{static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
-                     static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
-                     static_cast<uint16_t>(now.tv_nsec / 10000000)};
+    LocalReading reading{};
+    localtime_r(&now.tv_sec, &reading.local);
+    reading.nanoseconds = now.tv_nsec;
+    return reading;
 }
 
-// A signal cuts the sleep short only when the program has to take it; the
-// next screen write or key read takes it.
+// A leap second reads as the 59th: the clock shows no 60.
+TimeOfDay TimeOfDayOf(const LocalReading& reading) {
+    const tm& local = reading.local;
+    return TimeOfDay{static_cast<uint16_t>(local.tm_hour), static_cast<uint16_t>(local.tm_min),
+                     static_cast<uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+                     static_cast<uint16_t>(reading.nanoseconds / 10000000)};
+}
+
+int64_t Milliseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
+// The boot-time clock counts a suspend and is never set; a host without it
+// has the monotonic clock, which is never set either.
+int64_t BootTimeMs() {
+    timespec since{};
+    if (clock_gettime(CLOCK_BOOTTIME, &since) != 0) clock_gettime(CLOCK_MONOTONIC, &since);
+    return Milliseconds(since);
+}
+
+}  // namespace
+
+TimeOfDay GetTimeOfDay() { return TimeOfDayOf(ReadLocalTime()); }
+
+ClockReading ReadClock() {
+    LocalReading reading = ReadLocalTime();
+    const tm& local = reading.local;
+    LocalDate date{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
+                   static_cast<uint8_t>(local.tm_mday)};
+    return ClockReading{date, TimeOfDayOf(reading), BootTimeMs()};
+}
+
+// A sleep, and a safe point before and after it: a signal that comes while
+// it sleeps wakes it (the wake-up pipe, which keeps a signal that came just
+// before the sleep) and is taken at once, so a waiting program ends within
+// the cycle whether or not it draws anything. A signal the program does not
+// take (a stop and its continue) only shortens the one sleep.
 void Delay(uint16_t ms) {
     FlushScreen();
-    if (SignalPending()) return;
-    timespec rest{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-        if (SignalPending()) return;
-    }
+    TakePendingSignals();
+    WaitForWakeup(ms);
+    TakePendingSignals();
 }

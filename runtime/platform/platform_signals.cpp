@@ -12,6 +12,7 @@
 #include "dos_errors.h"
 #include "platform.h"
 #include "platform_console.h"
+#include "platform_diagnostics.h"
 #include "platform_host.h"
 #include "platform_signals.h"
 
@@ -82,6 +83,7 @@ void OnBreak(int) {
         return;
     }
     RestorePlatform();
+    EndConsoleLine();
     _exit(BreakExitCode);
 }
 
@@ -92,6 +94,7 @@ void OnTerminate(int sig) {
         return;
     }
     RestorePlatform();
+    EndConsoleLine();
     if (IsEndSignal(sig)) EndBySignal(sig);
     _exit(BreakExitCode);
 }
@@ -133,6 +136,7 @@ void OnContinue(int) {
 // Other fatal signals: terminal back, then the signal's own default action.
 void OnFatal(int sig) {
     RestorePlatform();
+    EndConsoleLine();
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -234,6 +238,7 @@ void TakePendingSignals() {
         if (!IsEndSignal(sig)) HostExit(BreakExitCode);
         FlushScreen();
         RestorePlatform();
+        EndConsoleLine();
         EndBySignal(sig);
     }
 }

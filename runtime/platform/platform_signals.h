@@ -5,8 +5,9 @@
 // points, each in a service of its tier:
 // - every screen write and clear (platform_screen.cpp);
 // - every key read, and its wait for a key (platform_screen.cpp);
-// - Delay returns at once when a signal is pending, for the next of these
-//   (platform_screen.cpp);
+// - every delay, before and after its sleep, which a signal cuts short
+//   (platform_screen.cpp), so a wait that draws nothing (a background job)
+//   takes it too;
 // - a read of a handle that a signal interrupted (DosRead, platform_files.cpp);
 // - the wait for the FILES.BBS lock (LockWhole, platform_files.cpp);
 // - the wait for a child, which passes an end signal on (platform_child.cpp).

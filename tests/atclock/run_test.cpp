@@ -258,7 +258,7 @@ TEST(AtclockRun, ComspecWithoutDirectoryIsLookedForHereThenOnPath) {
         Ending r = RunProgram(ATCLOCK_BIN, {"03:00", "job"}, options);
         EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
         // No failure: only the recorder's own exit code is named.
-        EXPECT_TRUE(std::regex_match(r.err, std::regex("atclock: [^\n]*record\\.sh: [^\n]* exit code 7\n")))
+        EXPECT_TRUE(std::regex_match(r.err, std::regex("atclock: warning: [^\n]*record\\.sh: [^\n]* exit code 7\n")))
             << Escaped(r.err);
         EXPECT_EQ(dir.Read("args"), "/C\njob\n");
     }
@@ -348,8 +348,8 @@ TEST(AtclockRun, TimeNotWrittenHHMMIsNamed) {
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, StartText + StartingLine("rec ", c.argument) + "\r12:00:00") << Escaped(r.out);
         std::vector<std::vector<std::string>> lines;
-        if (c.waitsFor == "") lines = {{"atclock: " + c.argument + ": ", "23:59", "Escape"}};
-        else if (c.waitsFor != "-") lines = {{"atclock: " + c.argument + ": ", "HH:MM", c.waitsFor}};
+        if (c.waitsFor == "") lines = {{"atclock: warning: " + c.argument + ": ", "23:59", "Escape"}};
+        else if (c.waitsFor != "-") lines = {{"atclock: warning: " + c.argument + ": ", "HH:MM", c.waitsFor}};
         EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
     }
 }
@@ -423,7 +423,7 @@ TEST(AtclockRun, CommandEndIsNamed) {
         std::vector<std::vector<std::string>> lines;
         if (!c.named.empty()) {
             lines = {c.named};
-            lines[0].push_back(std::string("atclock: ") + KVCOMMAND_BIN + ": ");
+            lines[0].push_back(std::string("atclock: warning: ") + KVCOMMAND_BIN + ": ");
         }
         EXPECT_TRUE(SafeLinesHolding(r.err, lines)) << Escaped(r.err);
     }
@@ -436,7 +436,7 @@ TEST(AtclockRun, CommandEndIsNamed) {
 TEST(AtclockRun, DiagnosticStartsALineInASharedLog) {
     KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
     const std::string out = StartText + StartingLine("exit 1 ", "03:00") + "\r03:00:00";
-    const std::string line = std::string("atclock: ") + KVCOMMAND_BIN + ": the command ended with exit code 1\n";
+    const std::string line = std::string("atclock: warning: ") + KVCOMMAND_BIN + ": the command ended with exit code 1\n";
     ScratchDir dir;
     Launch options;
     options.env = FrozenClock("03:00:00");
@@ -468,7 +468,7 @@ TEST(AtclockRun, CutComspecIsNamedWhole) {
     std::string hostCut = dir.path + "/" + std::string(76, 'd');
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, StartText + "\r\nUnable to start " + comspec + "\r\n") << Escaped(r.out);
-    EXPECT_TRUE(SafeLinesHolding(r.err, {{"atclock: " + comspec + ": ", "79", cut},
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"atclock: warning: " + comspec + ": ", "79", cut},
                                          {"atclock: " + hostCut + ": "}}))
         << Escaped(r.err);
 }

@@ -93,7 +93,7 @@ TEST(AtclockTerminal, TheCommandGetsTheTerminalAsItWasAndCtrlCAlone) {
     // left open is ended first: what the command wrote is not ATCLOCK's to know.
     size_t ready = run.out.find("ready\n");
     std::string after = run.out.substr(ready + 6);
-    EXPECT_TRUE(std::regex_match(after, std::regex("(\\^C)?\natclock: [^\n]*child\\.sh: [^\n]* exit code 9\n")))
+    EXPECT_TRUE(std::regex_match(after, std::regex("(\\^C)?\natclock: warning: [^\n]*child\\.sh: [^\n]* exit code 9\n")))
         << Escaped(run.out);
     EXPECT_TRUE(run.terminalKept);
 }
@@ -106,7 +106,7 @@ TEST(AtclockTerminal, DiagnosticStartsALine) {
     env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
     Ending run = RunLaunch(OnTerminal({"03:00", "exit", "1"}, env, {}, 20000));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, StartText + "\r\n\nStarting: exit 1  at time 03:00\r\n\r03:00:00\natclock: " KVCOMMAND_BIN
+    EXPECT_EQ(run.out, StartText + "\r\n\nStarting: exit 1  at time 03:00\r\n\r03:00:00\natclock: warning: " KVCOMMAND_BIN
                            ": the command ended with exit code 1\n")
         << Escaped(run.out);
 }

@@ -117,7 +117,7 @@ TEST(DescfindDiagnostics, NoCommandForANameWithControlBytes) {
     dir.Write("descfind.cfg", list + " 1 14\r\n");
     dir.Write(list, "FOO.ZIP  foo\n");
     Ending r = RunDescfind(dir, {"dl/*.*"});
-    EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: x\\033[2J.LST: ", "LF", "control"}})) << Escaped(r.err);
+    EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: warning: x\\033[2J.LST: ", "LF", "control"}})) << Escaped(r.err);
     EXPECT_EQ(r.err.find("sed"), std::string::npos) << Escaped(r.err);
 }
 
@@ -137,7 +137,7 @@ TEST(DescfindDiagnostics, CutPathIsNamedWhole) {
         Ending r = RunDescfind(dir, {c.inConfiguration ? "dl/*.*" : path});
         EXPECT_EQ(r.exitCode, 0);
         std::string cut = path.substr(0, 79);
-        EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: " + path + ": ", "79", cut}, {"descfind: " + cut}}))
+        EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: warning: " + path + ": ", "79", cut}, {"descfind: " + cut}}))
             << Escaped(r.err);
     }
 }

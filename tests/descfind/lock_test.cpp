@@ -95,7 +95,7 @@ WaitingRun StartWaitingRun(const ScratchDir& dir) {
 TEST(FilesBbsLock, ASecondRunWaitsAndWritesBehindTheFirst) {
     ScratchDir dir;
     WaitingRun waiting = StartWaitingRun(dir);
-    EXPECT_EQ(waiting.err, "descfind: FILES.BBS: another run is writing it; waiting\n");
+    EXPECT_EQ(waiting.err, "descfind: warning: FILES.BBS: another run is writing it; waiting\n");
     EXPECT_EQ(dir.Read("FILES.BBS"), "OLD TEXT\r\n");
     // The other run appends its block while the waiting run stands still.
     ASSERT_EQ(write(waiting.other, "OTHER RUN\r\n", 11), 11);
@@ -121,7 +121,7 @@ TEST(FilesBbsLock, TheWaitNoteStartsALineOnTheTerminal) {
     ScratchDir dir;
     PrepareDownloads(dir);
     int other = HoldLock(dir);
-    const std::string note = "descfind: FILES.BBS: another run is writing it; waiting\n";
+    const std::string note = "descfind: warning: FILES.BBS: another run is writing it; waiting\n";
     Ending run = RunLaunch(Launch{.program = DESCFIND_BIN,
                                   .argv0 = dir.At("descfind"),
                                   .args = {"dl/*.*"},

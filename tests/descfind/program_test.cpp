@@ -198,7 +198,7 @@ std::vector<Case> Cases() {
                      .console = "Reading files dl/F*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(1, 0),
                      .filesBbs = Header("all.lst") + "FOO.ZIP      Foo utility 2.0\r\n             runs on any PC\r\n",
                      .program = "lookup",
-                     .err = "lookup: only the first of 2 arguments is used; quote a wildcard .*'\\*\\.\\*'\n"});
+                     .err = "lookup: warning: only the first of 2 arguments is used; quote a wildcard .*'\\*\\.\\*'\n"});
     // A quoted path with a blank is split as the command line is: when the
     // arguments together name an existing path, or a wildcard in an existing
     // directory, the line says that a path holds no blank and the ways round.
@@ -210,13 +210,13 @@ std::vector<Case> Cases() {
                      .args = {"my files/*.*"},
                      .console = "Reading files my\r\nNo files to find\r\n",
                      .filesBbs = std::nullopt,
-                     .err = "descfind: my files/\\*\\.\\*" + blankHint + Failure("my", "No such file or directory", 18)});
+                     .err = "descfind: warning: my files/\\*\\.\\*" + blankHint + Failure("my", "No such file or directory", 18)});
     cases.push_back({.name = "PathWithBlank",
                      .files = {{"my files/FOO.ZIP", ""}, {"descfind.cfg", "all.lst 1 14\r\n"}},
                      .args = {"my", "files/FOO.ZIP"},
                      .console = "Reading files my\r\nNo files to find\r\n",
                      .filesBbs = std::nullopt,
-                     .err = "descfind: my files/FOO\\.ZIP" + blankHint + Failure("my", "No such file or directory", 18)});
+                     .err = "descfind: warning: my files/FOO\\.ZIP" + blankHint + Failure("my", "No such file or directory", 18)});
     cases.push_back({.name = "ListCannotBeOpened",
                      .files = With(Downloads({"FOO.ZIP", "README"}),
                                    {{"descfind.cfg", "missing.lst 1 14\r\nall.lst 1 14\r\n"}, {"all.lst", WorkedList}}),
@@ -316,14 +316,14 @@ std::vector<Case> Cases() {
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nu.lst\r\n" + Summary(1, 1),
                      .filesBbs = Header("u.lst") + "FOO.ZIP      Foo\nBAR.ZIP Bar\n\r\n",
-                     .err = "descfind: u\\.lst: lines end in LF alone, .*sed -i 's/\\\\r\\*\\$/\\\\r/' 'u\\.lst'\n"});
+                     .err = "descfind: warning: u\\.lst: lines end in LF alone, .*sed -i 's/\\\\r\\*\\$/\\\\r/' 'u\\.lst'\n"});
     // A configuration file saved with LF line ends: read as before, named once.
     cases.push_back({.name = "ConfigurationWithLineFeedsOnly",
                      .files = With(worked, {{"descfind.cfg", "all.lst 1 14\n"}}),
                      .args = {"dl/*.*"},
                      .console = "Reading files dl/*.*\r\n\r0\r\nCreating FILES.BBS\r\nall.lst\r\n" + Summary(3, 0),
                      .filesBbs = Header("all.lst") + WorkedEntries,
-                     .err = "descfind: (/.*/descfind\\.cfg): lines end in LF alone, .* '\\1'\n"});
+                     .err = "descfind: warning: (/.*/descfind\\.cfg): lines end in LF alone, .* '\\1'\n"});
     // A key waiting from the start: the scan completes, FILES.BBS is
     // opened, no configuration line is read.
     cases.push_back({.name = "KeyboardAbort",
@@ -466,7 +466,7 @@ TEST(DescfindUnprivileged, SetupPlaceThatCannotBeEntered) {
         std::vector<std::vector<std::string>> lines;  // "@": the scratch directory
     } cases[] = {
         {"home cannot be entered", 0700, 0644,
-         {{"descfind: @/home/.config/kelvane-utils/descfind.CFG: ", "cannot be searched", "next place"},
+         {{"descfind: warning: @/home/.config/kelvane-utils/descfind.CFG: ", "cannot be searched", "next place"},
           {"descfind: @/descfind.CFG, @/home/.config/kelvane-utils/descfind.CFG, /etc/kelvane-utils/descfind.CFG: ",
            "(error 2)"}}},
         {"file cannot be read", 0755, 0600,

@@ -93,7 +93,8 @@ TEST(ProbeScreen, TerminalAndPlainOutput) {
               "\x1B[0;30;47mA\u263A\u2502\r\n\x1B[2J\x1B[H"  // 70h: black on light grey
               "\x1B[0mC"                                     // 07h: the terminal's own colours
               "\x1B[0;93;44mB"                               // 1Eh: yellow on blue
-              "\x1B[0m")                                     // colours reset at the end
+              "\x1B[0m"                                      // colours reset at the end
+              "\n")                                          // the line ended, on standard error
         << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0x1E);
     EXPECT_TRUE(Restored(run));

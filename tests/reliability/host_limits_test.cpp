@@ -115,8 +115,8 @@ TEST(HostLimits, AtclockRunsACommandTailOf126AndRefuses127) {
         if (childTail == 126) {
             EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
             // No failure: the time's form and the recorder's own exit code are named.
-            EXPECT_EQ(r.err, "atclock: 1: not a time written HH:MM; read by position, it waits for 01:00\n"
-                             "atclock: " + recorder + ": the command ended with exit code 7\n");
+            EXPECT_EQ(r.err, "atclock: warning: 1: not a time written HH:MM; read by position, it waits for 01:00\n"
+                             "atclock: warning: " + recorder + ": the command ended with exit code 7\n");
             EXPECT_NE(r.out.find("Starting: " + command + " at time 1\r\n"), std::string::npos) << Escaped(r.out);
             EXPECT_EQ(dir.Read("args"), lines);
         } else {

@@ -58,7 +58,7 @@ std::vector<ListCase> Cases() {
         {"FirstLengthAbove50", Setup::File, damaged, {}, damaged.substr(1, 60) + ", Lee\r\n", 0},
         {"BytesGoOutUnchanged", Setup::File, raw, {}, raw.substr(1, 7) + ", " + std::string("\x00\x9B", 2) + "\r\n", 0},
         {"ArgumentsIgnored", Setup::File, NumberedRecords(2), {"/srv/board2/K-USERS.BBS", "/X", "*.*"},
-         NumberedLines(2), 0, "userlist: arguments are ignored; the list is of K-USERS\\.BBS in the current directory\n"},
+         NumberedLines(2), 0, "userlist: warning: arguments are ignored; the list is of K-USERS\\.BBS in the current directory\n"},
         {"NameFoundInAnyCase", Setup::LowerCaseName, NumberedRecords(1), {}, NumberedLines(1), 0},
         {"PartialOnly", Setup::File, "x", {}, "", 100, UserFileFailure("ends in a partial record", 100)},
         {"PartialOneByte", Setup::File, NumberedRecords(2) + "x", {}, NumberedLines(2), 100,

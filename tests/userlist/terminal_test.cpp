@@ -154,13 +154,13 @@ TEST(ListOnTerminal, UnknownPageNamedAnd437Used) {
         const char* value;
         std::string said;
     } cases[] = {
-        {"1251", "userlist: DOSCODEPAGE=1251" + accepted},
-        {"cp1251", "userlist: DOSCODEPAGE=cp1251" + accepted},
-        {"0866", "userlist: DOSCODEPAGE=0866" + accepted},
-        {"cp0866", "userlist: DOSCODEPAGE=cp0866" + accepted},
-        {"866 ", "userlist: DOSCODEPAGE=866 " + accepted},
-        {"cp", "userlist: DOSCODEPAGE=cp" + accepted},
-        {"utf8", "userlist: DOSCODEPAGE=utf8" + accepted},
+        {"1251", "userlist: warning: DOSCODEPAGE=1251" + accepted},
+        {"cp1251", "userlist: warning: DOSCODEPAGE=cp1251" + accepted},
+        {"0866", "userlist: warning: DOSCODEPAGE=0866" + accepted},
+        {"cp0866", "userlist: warning: DOSCODEPAGE=cp0866" + accepted},
+        {"866 ", "userlist: warning: DOSCODEPAGE=866 " + accepted},
+        {"cp", "userlist: warning: DOSCODEPAGE=cp" + accepted},
+        {"utf8", "userlist: warning: DOSCODEPAGE=utf8" + accepted},
         {"", ""},
     };
     for (const auto& c : cases) {
