@@ -212,9 +212,11 @@ bool TakeReadAheadByte(char& byte) {
     return true;
 }
 
+// What is typed while the program is a background job is the shell's, and
+// a flush from the background would stop the program.
 void DropTypedKeys() {
     queued = 0;
-    if (terminalSaved) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (terminalSaved && InForeground()) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 // ---- the ways out ----

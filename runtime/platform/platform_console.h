@@ -59,7 +59,7 @@ bool HasReadAhead();
 // Takes the oldest byte read ahead, if any (ReadKey, DosRead of 0).
 bool TakeReadAheadByte(char& byte);
 // A break empties the key buffer: the bytes read ahead and what was typed
-// on the terminal but not read yet.
+// on the terminal but not read yet (in the foreground only).
 void DropTypedKeys();
 
 // ---- glyphs: bytes shown on a terminal as the glyphs of one code page ----

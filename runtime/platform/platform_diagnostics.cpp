@@ -3,6 +3,7 @@
 // once; one note, the latest), a Say writes a line now, the failure's line
 // "<program>: <object>: <reason> (error N)" for the code the program met.
 // Names are shown as runtime/README.md says (shown names).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,12 +123,30 @@ bool ErrorSharesConsole() {
     return S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode) && out.st_rdev == err.st_rdev && HandleIsTerminal(STDOUT_FILENO);
 }
 
-// Whether the regular file on standard output ends in an open line.
-bool FileLineOpen() {
+// The last byte of the regular file on standard output, read through the
+// handle or, opened for writing only (`>log`), through Linux's name of it;
+// false when it cannot be read.
+bool LastByteOfOutput(char& last) {
     struct stat out;
-    char last = '\n';
-    if (fstat(STDOUT_FILENO, &out) != 0 || out.st_size == 0) return false;
-    return pread(STDOUT_FILENO, &last, 1, out.st_size - 1) == 1 && last != '\n';
+    if (fstat(STDOUT_FILENO, &out) != 0) return false;
+    if (out.st_size == 0) {
+        last = '\n';  // an empty file: nothing stands on its line
+        return true;
+    }
+    if (pread(STDOUT_FILENO, &last, 1, out.st_size - 1) == 1) return true;
+    int fd = open("/proc/self/fd/1", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool read = pread(fd, &last, 1, out.st_size - 1) == 1;
+    close(fd);
+    return read;
+}
+
+// The line a log file ends in: open or ended by its last byte; not known
+// when it cannot be read.
+LineState FileLine() {
+    char last;
+    if (!LastByteOfOutput(last)) return LineState::Unknown;
+    return last == '\n' ? LineState::Ended : LineState::Open;
 }
 
 // The line end that lets the next line start a line of its own.
@@ -164,7 +183,7 @@ void MarkConsoleLine(bool open) { consoleLine = open ? LineState::Open : LineSta
 void MarkConsoleLineAfterChild(bool keyBreakTyped) {
     struct stat out;
     if (!ErrorSharesConsole() || fstat(STDOUT_FILENO, &out) != 0) consoleLine = LineState::Ended;
-    else if (S_ISREG(out.st_mode)) consoleLine = FileLineOpen() ? LineState::Open : LineState::Ended;
+    else if (S_ISREG(out.st_mode)) consoleLine = FileLine();
     else if (HandleIsTerminal(STDOUT_FILENO)) consoleLine = keyBreakTyped ? LineState::Open : LineState::Ended;
     else consoleLine = LineState::Unknown;
 }

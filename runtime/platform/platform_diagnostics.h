@@ -25,10 +25,11 @@ void WriteWarning(const char* object, const char* words);
 // standard output was not a line end (a clock reading, a progress count).
 void MarkConsoleLine(bool open);
 // After a child program that wrote where standard output shows: the line
-// is as the child left it. A shared file tells by its last byte; on a
+// is as the child left it. A shared file tells by its last byte (read
+// through /proc/self/fd/1 when the handle is open for writing only); on a
 // terminal it is open when a break or quit key was typed while the child
-// ran (the terminal echoed it); elsewhere (a pipe) it is not known, and a
-// diagnostic takes it as open.
+// ran (the terminal echoed it); elsewhere (a pipe, a file that cannot be
+// read) it is not known, and a diagnostic takes it as open.
 void MarkConsoleLineAfterChild(bool keyBreakTyped);
 // Ends the console's open line on standard error, where standard error
 // shows where standard output does: before a child's output and at every

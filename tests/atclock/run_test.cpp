@@ -454,6 +454,57 @@ TEST(AtclockRun, DiagnosticStartsALineInASharedLog) {
     EXPECT_EQ(dir.Read("err"), line) << Escaped(dir.Read("err"));
 }
 
+// Standard error where standard output goes (`>log 2>&1`, `2>&1 | ...`):
+// the command's output starts a line, the clock's line ended first on
+// standard error; a line after the command starts a line too (a log file
+// tells by its last byte whether the command ended its line; after a pipe
+// it is taken as open), and the log ends in a whole line. Standard output
+// alone holds its bytes as ever.
+TEST(AtclockRun, TheCommandsOutputStartsALineInASharedLog) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    const std::string warning = std::string("atclock: warning: ") + KVCOMMAND_BIN + ": the command ended with exit code 1\n";
+    const struct {
+        const char* command;
+        bool pipe;          // the shared place is the test's pipe, not a file
+        std::string after;  // what follows the clock text
+    } cases[] = {
+        {"printf x", false, "\nx\n"},
+        {"echo x", false, "\nx\n"},
+        {"printf x; exit 1", false, "\nx\n" + warning},
+        {"echo x; exit 1", false, "\nx\n" + warning},
+        {"printf x", true, "\nx"},
+        {"printf x; exit 1", true, "\nx\n" + warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.pipe ? " | ..." : " >log"));
+        ScratchDir dir;
+        Launch options;
+        options.env = FrozenClock("03:00:00");
+        options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+        options.argv0 = "sh";
+        const std::string base = StartText + StartingLine(std::string(c.command) + " ", "03:00") + "\r03:00:00";
+        std::string redirection = c.pipe ? "2>&1" : ">\"$2\" 2>&1";
+        Ending shared = RunProgram("/bin/sh", {"-c", "exec \"$0\" 03:00 \"$1\" " + redirection, ATCLOCK_BIN, c.command,
+                                               dir.At("log")},
+                                   options);
+        EXPECT_EQ(shared.exitCode, 0);
+        std::string log = c.pipe ? shared.out : dir.Read("log");
+        EXPECT_EQ(log, base + c.after) << Escaped(log);
+    }
+    // Apart, standard output's bytes are the system's own.
+    ScratchDir dir;
+    Launch options;
+    options.env = FrozenClock("03:00:00");
+    options.env.push_back(std::string("COMSPEC=") + KVCOMMAND_BIN);
+    options.argv0 = "sh";
+    Ending apart = RunProgram("/bin/sh", {"-c", "exec \"$0\" 03:00 printf x >\"$1\" 2>\"$2\"", ATCLOCK_BIN,
+                                          dir.At("out"), dir.At("err")},
+                              options);
+    EXPECT_EQ(apart.exitCode, 0);
+    EXPECT_EQ(dir.Read("out"), StartText + StartingLine("printf x ", "03:00") + "\r03:00:00x");
+    EXPECT_EQ(dir.Read("err"), "");
+}
+
 // A COMSPEC that is a DOS path longer than 79 characters is cut: the whole
 // path is named beside the failure of the cut one.
 TEST(AtclockRun, CutComspecIsNamedWhole) {

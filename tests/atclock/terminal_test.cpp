@@ -118,17 +118,35 @@ std::string ShellWord(const std::string& text) {
     return word + "'";
 }
 
+// The words of an environment, each quoted, for an interactive shell's
+// command line.
+std::string EnvironmentWords(const std::vector<std::string>& env) {
+    std::string words;
+    for (const std::string& entry : env) {
+        size_t equals = entry.find('=');
+        words += entry.substr(0, equals + 1) + ShellWord(entry.substr(equals + 1)) + " ";
+    }
+    return words;
+}
+
+// An interactive shell with job control on a fresh pseudo-terminal, the
+// steps typed into it.
+Ending InInteractiveShell(const std::vector<RunStep>& steps) {
+    return RunLaunch(Launch{.program = "/bin/bash",
+                            .args = {"--norc", "--noprofile", "-i"},
+                            .env = {"PS1=$ ", "TERM=dumb", "HISTFILE=/dev/null"},
+                            .terminal = true,
+                            .steps = steps,
+                            .timeoutMs = 30000});
+}
+
 // Started as a background job of an interactive shell with job control
 // (`atclock HH:MM cmd &`), ATCLOCK draws no clock while the shell has the
 // terminal, so nothing lands on the prompt line; brought to the foreground
 // (`fg`) it draws the clock again and takes its keys: Escape ends the wait.
 TEST(AtclockTerminal, NoClockWhileABackgroundJob) {
     ScratchDir dir;
-    std::string command;
-    for (const std::string& entry : FrozenClock("12:00:00")) {
-        size_t equals = entry.find('=');
-        command += entry.substr(0, equals + 1) + ShellWord(entry.substr(equals + 1)) + " ";
-    }
+    std::string command = EnvironmentWords(FrozenClock("12:00:00"));
     command += "COMSPEC=" + ShellWord(WriteRecorder(dir)) + " " + ShellWord(ATCLOCK_BIN) + " 25:00 rec &\n";
     const std::string waitStart = " at time 25:00\r\n";
     const std::string clock = "\r12:00:00";
@@ -153,6 +171,83 @@ TEST(AtclockTerminal, NoClockWhileABackgroundJob) {
     EXPECT_EQ(run.steps.size(), 5u) << "Escape was not taken in the foreground: " << Escaped(run.out);
     EXPECT_EQ(run.exitCode, 0) << Escaped(run.out);
     EXPECT_FALSE(dir.Exists("args")) << "Escape did not end the wait";
+}
+
+// A waiting ATCLOCK that is a background job of an interactive shell ends
+// on SIGTERM, SIGHUP (as when the session that started it drops) and a
+// SIGINT sent to it, within its cycle, with 255: the shell's `wait` returns.
+// So does one stopped with Ctrl-Z and sent on with `bg`. The shell's
+// terminal settings are those it had before the job.
+TEST(AtclockTerminal, ABackgroundJobEndsOnEndSignalsAndABreak) {
+    const struct {
+        const char* what;
+        bool stoppedFirst;    // started in the foreground, then Ctrl-Z and bg
+        std::string ending;   // what the shell sends the job
+        std::string redirection = "";
+    } cases[] = {
+        {"SIGTERM", false, "kill -TERM %1"},
+        {"SIGHUP", false, "kill -HUP %1"},
+        {"SIGINT", false, "kill -INT %1"},
+        {"Ctrl-Z, bg, SIGTERM", true, "bg; sleep 1; kill -TERM %1"},
+        {"Ctrl-Z, bg, SIGHUP", true, "bg; sleep 1; kill -HUP %1"},
+        {"redirected, SIGTERM", false, "sleep 1; kill -TERM %1", " </dev/null >/dev/null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::string start = "s=$(stty -g); " + EnvironmentWords(FrozenClock("12:00:00")) + "COMSPEC=" +
+                            ShellWord(WriteRecorder(dir)) + " " + ShellWord(ATCLOCK_BIN) + " 23:59 rec" +
+                            c.redirection + (c.stoppedFirst ? "\n" : " &\n");
+        const std::string end = c.ending + "; wait %1; echo \"rc=$?\"; [ \"$(stty -g)\" = \"$s\" ] && echo KEPT''\n";
+        std::vector<RunStep> steps = {{.when = "$ ", .send = start}};
+        if (c.stoppedFirst) {
+            steps.push_back({.when = "\r12:00:00", .times = 2, .send = "\x1a"});
+            steps.push_back({.when = "Stopped", .send = end});
+        } else {
+            steps.push_back({.when = c.redirection.empty() ? " at time 23:59\r\n" : "$ ", .send = end});
+        }
+        steps.push_back({.when = "KEPT", .send = "exit\n"});
+        Ending run = InInteractiveShell(steps);
+        EXPECT_FALSE(run.timedOut) << "the job did not end: " << Escaped(run.out);
+        EXPECT_EQ(run.steps.size(), steps.size()) << Escaped(run.out);
+        EXPECT_NE(run.out.find("rc=255"), std::string::npos) << Escaped(run.out);
+        EXPECT_FALSE(dir.Exists("args"));
+    }
+}
+
+// Whatever ends the wait, the shell's next prompt starts a line, and so
+// does the command's output: the clock's line is ended first, on standard
+// error (the same terminal). Standard output's own bytes are as ever.
+TEST(AtclockTerminal, TheCommandAndThePromptStartALine) {
+    KV_LEAVE_OUT_UNDER_EMULATION(PreloadReachesHostShell);
+    const struct {
+        const char* what;
+        std::string command;  // ATCLOCK's arguments, as typed
+        std::string key;      // typed once the clock shows, if any
+        std::string shown;    // what follows the clock text, up to the next prompt
+    } cases[] = {
+        {"Escape", "23:59 rec", "\x1b", "\n"},
+        {"Ctrl-C", "23:59 rec", "\x03", "^C\r\n"},
+        {"a command that writes nothing", "12:00 true", "", "\n"},
+        {"a command that writes a line", "12:00 'echo rc=0'", "", "\nrc=0\n"},
+        {"a command that is not found", "12:00 nosuchcmd", "",
+         "\nsh: 1: nosuchcmd: not found\natclock: warning: " KVCOMMAND_BIN ": the command ended with exit code 127\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        std::string start = EnvironmentWords(FrozenClock("12:00:00")) + "COMSPEC=" + ShellWord(KVCOMMAND_BIN) + " " +
+                            ShellWord(ATCLOCK_BIN) + " " + c.command + "\n";
+        std::vector<RunStep> steps = {{.when = "$ ", .send = start}};
+        if (!c.key.empty()) steps.push_back({.when = "\r12:00:00", .times = 2, .send = c.key});
+        steps.push_back({.when = "$ ", .send = "echo DONE''\n"});
+        steps.push_back({.when = "DONE\n", .send = "exit\n"});
+        Ending run = InInteractiveShell(steps);
+        EXPECT_EQ(run.steps.size(), steps.size()) << Escaped(run.out);
+        size_t clock = run.out.rfind("\r12:00:00");
+        ASSERT_NE(clock, std::string::npos) << Escaped(run.out);
+        EXPECT_EQ(run.out.substr(clock + 9, c.shown.size() + 2), c.shown + "$ ") << Escaped(run.out);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // black on light grey and later text in the plain attribute, and the
 // terminal's settings are as before once it has ended.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -64,6 +65,31 @@ TEST(DescfindOnTerminal, BannerInColoursAndTerminalRestored) {
     EXPECT_TRUE(later.background == -1 || later.background == 0) << "later text not on black";
 
     EXPECT_TRUE(run.terminalKept) << "terminal settings not restored";
+    EXPECT_EQ(dir.Read("FILES.BBS"), "\r\n - DescFind : all.lst\r\n\r\nFOO.ZIP      Foo\r\n");
+}
+
+// A background job of the sysop's shell (`descfind ... &`) leaves the
+// terminal's screen alone: no clear screen, no colours; its text lines are
+// written as any background program's are, and FILES.BBS is the same.
+TEST(DescfindOnTerminal, ABackgroundJobClearsNoScreenAndWritesNoColours) {
+    ScratchDir dir;
+    dir.Write("dl/FOO.ZIP", "");
+    dir.Write("descfind.cfg", "all.lst 1 14\r\n");
+    dir.Write("all.lst", "FOO.ZIP      Foo\r\n");
+    ASSERT_EQ(symlink(DESCFIND_BIN, dir.At("descfind").c_str()), 0);
+    const std::string start = "cd '" + dir.path + "' && ./descfind 'dl/*.*' &\n";
+    Ending run = RunLaunch(Launch{.program = "/bin/bash",
+                                  .args = {"--norc", "--noprofile", "-i"},
+                                  .env = {"PS1=$ ", "TERM=dumb", "HISTFILE=/dev/null"},
+                                  .terminal = true,
+                                  .steps = {{.when = "$ ", .send = start},
+                                            {.when = "$ ", .send = "wait %1; echo \"rc=$?\"\n"},
+                                            {.when = "rc=", .send = "exit\n"}},
+                                  .timeoutMs = 20000});
+    EXPECT_EQ(run.steps.size(), 3u) << Escaped(run.out);
+    EXPECT_NE(run.out.find("rc=0"), std::string::npos) << Escaped(run.out);
+    EXPECT_NE(run.out.find("Reading files dl/*.*"), std::string::npos) << Escaped(run.out);
+    EXPECT_EQ(run.out.find("\x1b["), std::string::npos) << "a clear screen or a colour: " << Escaped(run.out);
     EXPECT_EQ(dir.Read("FILES.BBS"), "\r\n - DescFind : all.lst\r\n\r\nFOO.ZIP      Foo\r\n");
 }
 

@@ -5,6 +5,7 @@
 // (process_start.h) takes the call and the standard output file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct RunStep {
     bool asleep = false;  // ... and the program then waits in the system (a read of its terminal, a child, a delay)
     std::string send{};   // bytes to type into the terminal
     int signal = 0;       // or a signal for the program alone
+    std::function<void()> act{};  // or work of the test's own (a faked clock's file rewritten)
 };
 
 struct Launch {

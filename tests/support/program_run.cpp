@@ -135,6 +135,7 @@ void TakeStepWhenDue(StepMatcher& m, const Launch& launch, Ending& ending, pid_t
         if (write(master, step.send.data(), step.send.size()) < 0) { /* the program is gone */ }
     }
     if (step.signal != 0) kill(pid, step.signal);
+    if (step.act) step.act();
     m.found = 0;
     m.asleepSeen = 0;
 }
