@@ -26,7 +26,7 @@ lines=${LINES_IN_LIST:-1000000}
 names=${NAMES:-4000}
 files=${SCAN_FILES:-70000}
 records=${RECORDS:-100000}
-wait_seconds=${ATCLOCK_SECONDS:-10}
+wait_seconds=${ATCLOCK_SECONDS:-60}
 lists=$root/../shared/data/filelists
 descfind="$build/descfind/descfind"
 portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
@@ -163,18 +163,26 @@ row "USERLIST as above, listed to /dev/null (a character device: one write per l
 cd "$scratch" && rm -rf "$scratch/users"
 
 # ---- ATCLOCK: processor time while it waits -----------------------------------
-# A target the clock never shows, ended by Escape on standard input after
-# ATCLOCK_SECONDS. The wait sleeps between cycles, so the figure should stay
-# near zero; the clock texts show the cycle's rate (about four a second).
-mkdir "$scratch/wait" && cd "$scratch/wait"
-(sleep "$wait_seconds"; printf '\033') |
-  COMSPEC=$kvcommand /usr/bin/time -f '%e %U %S' -o times "$atclock" 25:00 true >screen 2>/dev/null
-read -r elapsed user system <times
-cycles=$(tr '\r' '\n' <screen | grep -c -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}$' || true)
-rows+=("$(awk -v e="$elapsed" -v u="$user" -v s="$system" -v c="$cycles" -v n="$wait_seconds" 'BEGIN {
-  printf "| ATCLOCK, %d s of the wait for a time never reached | %.1f ms processor | | | | | %.3f%% of one core over %.1f s, %d clock texts |",
-    n, (u + s) * 1000, (e > 0 ? 100 * (u + s) / e : 0), e, c }')")
-cd "$scratch" && rm -rf "$scratch/wait"
+# A target the clock never shows, three waits at once for ATCLOCK_SECONDS
+# (at least a minute): in the foreground of a terminal, as a background job
+# of an interactive shell, and redirected (</dev/null >/dev/null). Each
+# wait sleeps between cycles, so each figure should stay near zero (the
+# goal: under 1% of one core); the clock texts show the cycle's rate (about
+# four a second). Then the background job gets SIGTERM from its shell:
+# the time to its end (exit code 255) is a cycle at most.
+while read -r mode cpu wall texts; do
+  if [ "$mode" = ended ]; then
+    rows+=("$(awk -v ms="$wall" -v rc="$texts" 'BEGIN {
+      printf "| ATCLOCK as a background job, SIGTERM from its shell to the end of its wait | %d ms | | | < 250 ms | %s | exit code %s |",
+        ms, (rc == 255 && ms < 250 ? "yes" : "no"), rc }')")
+    continue
+  fi
+  rows+=("$(awk -v m="$mode" -v c="$cpu" -v e="$wall" -v t="$texts" 'BEGIN {
+    what = m == "foreground" ? "in the foreground of a terminal" : m == "background" ? "as a background job of an interactive shell (no clock drawn)" : "redirected, </dev/null >/dev/null"
+    p = (e > 0 ? 100 * c / e : 0)
+    printf "| ATCLOCK waiting %.0f s, %s | %.1f ms processor | | | < 1%% of one core | %s | %.3f%% of one core, %d clock texts |",
+      e, what, c * 1000, (p < 1 ? "yes" : "no"), p, t }')")
+done < <(python3 "$here/atclock/wait_cpu.py" "$atclock" "$kvcommand" "$wait_seconds")
 
 # ---- the matcher alone: descfind_matcher_bench --------------------------------
 # Processor time per item (a line), as Google Benchmark measures it; each
