@@ -33,7 +33,7 @@ INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
 # The Debian packages each kind of target needs (scripts/install-deps.sh
 # installs them on Debian and names the missing ones elsewhere).
 DEMO_DEPS = cmake make g++
-TEST_DEPS = cmake make g++ libgtest-dev faketime
+TEST_DEPS = cmake make g++ libgtest-dev faketime tzdata
 BENCH_DEPS = cmake make g++ libbenchmark-dev time strace python3
 # The test variants (below): every test again in another build.
 VARIANTS = asan portable clang

@@ -9,7 +9,7 @@
 set -euo pipefail
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] ||
-  wanted=(cmake make g++ libgtest-dev faketime libbenchmark-dev time strace python3 clang libclang-rt-14-dev)
+  wanted=(cmake make g++ libgtest-dev faketime tzdata libbenchmark-dev time strace python3 clang libclang-rt-14-dev)
 
 if command -v dpkg-query >/dev/null; then
   have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
@@ -50,6 +50,7 @@ provides() {  # PACKAGE: succeeds when what it provides is there
     libgtest-dev) found_file "${includes[@]/%//gtest/gtest.h}" ;;
     libbenchmark-dev) found_file "${includes[@]/%//benchmark/benchmark.h}" ;;
     faketime) found_file $(sed -n 's|^/.*|&/libfaketime.so.1|p' "$(dirname "$0")/faketime-places.txt") ;;
+    tzdata) found_file /usr/share/zoneinfo/Europe/Berlin ;;
     libclang-rt-*-dev) command -v clang++ >/dev/null &&
       found_file "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer*.a" \
         "$(dirname "$(clang++ -print-libgcc-file-name --rtlib=compiler-rt 2>/dev/null)")/libclang_rt.fuzzer*.a" ;;
@@ -67,6 +68,7 @@ what() {  # PACKAGE: what provides() looked for, for the message
     libgtest-dev) echo "GoogleTest (gtest/gtest.h)" ;;
     libbenchmark-dev) echo "Google Benchmark (benchmark/benchmark.h)" ;;
     faketime) echo "libfaketime (libfaketime.so.1)" ;;
+    tzdata) echo "the time zones (/usr/share/zoneinfo)" ;;
     libclang-rt-*-dev) echo "clang's libFuzzer runtime (libclang_rt.fuzzer)" ;;
     *:*) echo "$1 (a Debian multiarch package)" ;;
     *) echo "$1" ;;
