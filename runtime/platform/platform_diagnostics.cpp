@@ -136,9 +136,9 @@ bool LastByteOfOutput(char& last) {
     if (pread(STDOUT_FILENO, &last, 1, out.st_size - 1) == 1) return true;
     int fd = open("/proc/self/fd/1", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    bool read = pread(fd, &last, 1, out.st_size - 1) == 1;
+    bool got = pread(fd, &last, 1, out.st_size - 1) == 1;
     close(fd);
-    return read;
+    return got;
 }
 
 // The line a log file ends in: open or ended by its last byte; not known

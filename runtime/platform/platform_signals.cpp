@@ -205,8 +205,6 @@ void RestoreStartSignals() {
 
 void RegisterEndWork(EndWork work) { endWork = work; }
 
-bool SignalPending() { return breakPending || terminatePending; }
-
 int PendingEndSignal() { return terminatePending; }
 
 int WakeupHandle() { return wakeupReadFd; }

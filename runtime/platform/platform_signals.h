@@ -20,8 +20,6 @@ void TakeOverSignals();
 // Gives the signals the dispositions they had at start (used in a child).
 void RestoreStartSignals();
 
-// Whether a break or an end signal waits to be taken.
-bool SignalPending();
 // The pending end signal's number; 0 when none.
 int PendingEndSignal();
 // Screen programs: readable when a signal has become pending, so a blocking

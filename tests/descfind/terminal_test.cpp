@@ -83,10 +83,11 @@ TEST(DescfindOnTerminal, ABackgroundJobClearsNoScreenAndWritesNoColours) {
                                   .env = {"PS1=$ ", "TERM=dumb", "HISTFILE=/dev/null"},
                                   .terminal = true,
                                   .steps = {{.when = "$ ", .send = start},
-                                            {.when = "$ ", .send = "wait %1; echo \"rc=$?\"\n"},
+                                            {.when = "$ ", .send = "wait $!; echo \"rc=$?\"\n"},
                                             {.when = "rc=", .send = "exit\n"}},
                                   .timeoutMs = 20000});
     EXPECT_EQ(run.steps.size(), 3u) << Escaped(run.out);
+    EXPECT_NE(run.out.find("[1] "), std::string::npos) << "not a job: " << Escaped(run.out);
     EXPECT_NE(run.out.find("rc=0"), std::string::npos) << Escaped(run.out);
     EXPECT_NE(run.out.find("Reading files dl/*.*"), std::string::npos) << Escaped(run.out);
     EXPECT_EQ(run.out.find("\x1b["), std::string::npos) << "a clear screen or a colour: " << Escaped(run.out);
