@@ -29,7 +29,7 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=$(WERROR)
 # What an install takes: the programs, the compressed pages and changelog.
-INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
+INSTALLED = descfind atclock userlist kvcommand dizlist man_pages package_changelog
 # The Debian packages each kind of target needs (scripts/install-deps.sh
 # installs them on Debian and names the missing ones elsewhere).
 DEMO_DEPS = cmake make g++

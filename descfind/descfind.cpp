@@ -12,6 +12,7 @@
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
+#include "name_scan.h"
 #include "name_table.h"
 #include "platform.h"
 #include "program.h"
@@ -183,22 +184,12 @@ void HintAtSeveralArguments() {
 
 // ---- the directory scan ---------------------------------------------------------
 
-constexpr uint8_t OrdinaryFiles = AttrArchive;
-constexpr int ScanProgressEvery = 25;
-
-// Fills the name table from the directory search for the pattern: ordinary
-// files only, in the order the search returns them, at most NameTableSize,
-// the count shown before every 25th name. With the check.
+// Fills the name table from the directory search for the pattern, the count
+// shown before every 25th name (name_scan.h).
 void ScanDirectory(Text pattern) {
-    ClearNames(Names);
     ShowScanStart(pattern);
     static SearchRec found;  // static: a search record is kept out of the stack
-    FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
-    while (DosError == 0 && Names.nameCount < NameTableSize) {
-        if (Names.nameCount % ScanProgressEvery == 0) ShowScanProgress(Names.nameCount);
-        AddName(Names, found.name.View());
-        FindNext(found);
-    }
+    ScanNames(Names, pattern, found, ShowScanProgress);
 }
 
 // ---- the list search ---------------------------------------------------------------
