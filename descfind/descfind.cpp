@@ -192,6 +192,22 @@ void ScanDirectory(Text pattern) {
     ScanNames(Names, pattern, found, ShowScanProgress);
 }
 
+// A list's path that a blank split: from its first word up to the end of a
+// later word, as the configuration line holds it, when those words together
+// name an existing file; empty when none do.
+Text PathSplitAtBlank(Text line) {
+    int start = 0;
+    while (start < line.length && (line.data[start] == ' ' || line.data[start] == '\t')) ++start;
+    int end = start;
+    for (int word = 1; end < line.length; ++word) {
+        while (end < line.length && line.data[end] != ' ') ++end;
+        Text words{line.data + start, end - start};
+        if (word > 1 && NameExists(words)) return words;
+        while (end < line.length && line.data[end] == ' ') ++end;
+    }
+    return Text{line.data, 0};
+}
+
 // ---- the list search ---------------------------------------------------------------
 
 // Each list's block in FILES.BBS begins with an empty line, this text and the
@@ -218,6 +234,7 @@ void SearchList(Text configLine, void* listBuffer) {
     if (uint16_t failure = OpenList(WholeWord(configLine, 1), listBuffer); failure != 0) {
         ShowLine(ConsoleLine::NoList);
         SayFailure(failure);
+        if (Text split = PathSplitAtBlank(configLine); split.length > 0) HintAtBlankInListPath(split);
         return;
     }
     WriteHeaderBlock(listPath.View());
@@ -242,6 +259,7 @@ void SearchLists(void* listBuffer) {
 
 int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
+    HintAtLongCommandLine(LongCommandLineHint);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {
