@@ -368,21 +368,28 @@ uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered) {
     }
 }
 
+// The pipe closed first: a child still writing ends on its next write
+// (SIGPIPE), one that is done ends by itself; only one still running at
+// its deadline is killed.
 ChildEnding EndChildOutput() {
     ChildEnding ending{false, 0, 0, outputChild.timedOut};
     if (outputChild.pipe < 0) return ending;
     close(outputChild.pipe);
     outputChild.pipe = -1;
     int status = 0;
-    pid_t done;
-    while ((done = waitpid(outputChild.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (done == 0) {  // still running: its output is not wanted any more
-        kill(outputChild.pid, SIGKILL);
-        while (waitpid(outputChild.pid, &status, 0) < 0 && errno == EINTR) {
+    while (true) {
+        pid_t done = waitpid(outputChild.pid, &status, WNOHANG);
+        if (done == outputChild.pid || (done < 0 && errno != EINTR)) break;
+        if (MonotonicMs() >= outputChild.deadlineMs) {
+            ending.timedOut = true;
+            kill(outputChild.pid, SIGKILL);
+            while (waitpid(outputChild.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
         }
+        poll(nullptr, 0, 2);  // a child that is ending takes a moment
     }
-    ending.exited = WIFEXITED(status) && done != 0;
+    ending.exited = WIFEXITED(status);
     ending.exitCode = ending.exited ? WEXITSTATUS(status) : 0;
     ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return ending;
