@@ -14,7 +14,7 @@ namespace {
 
 // A block of the file per read: a ZIP's end, its central directory and a
 // local header each cost one, not the whole archive.
-constexpr uint16_t BlockSize = 16384;
+constexpr uint16_t BlockSize = 4096;
 // More than a DOS file holds: its size reads as 4 GiB less 1.
 constexpr uint32_t DosSizeMax = 0xFFFFFFFFu;
 
