@@ -1,8 +1,8 @@
 # The two everyday commands:
-#   make demo   builds the four programs and runs them on the bundled example
+#   make demo   builds the five programs and runs them on the bundled example
 #               (installs what it needs: cmake, make and g++)
 #   make check  builds everything and runs every test (installs what it needs)
-# "make" alone only builds the four programs (it installs no packages).
+# "make" alone only builds the five programs (it installs no packages).
 # So on a fresh Debian with make alone, both commands work as they stand.
 #
 # Other targets: asan, portable, clang (every test again in another build),
@@ -29,12 +29,12 @@ JOBS ?= $(shell nproc)
 WERROR ?= ON
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=$(WERROR)
 # What an install takes: the programs, the compressed pages and changelog.
-INSTALLED = descfind atclock userlist kvcommand man_pages package_changelog
+INSTALLED = descfind atclock userlist kvcommand dizlist man_pages package_changelog
 # The Debian packages each kind of target needs (scripts/install-deps.sh
 # installs them on Debian and names the missing ones elsewhere).
-DEMO_DEPS = cmake make g++
-TEST_DEPS = cmake make g++ libgtest-dev faketime tzdata
-BENCH_DEPS = cmake make g++ libbenchmark-dev time strace python3
+DEMO_DEPS = cmake make g++ pkg-config libarchive-dev
+TEST_DEPS = cmake make g++ pkg-config libarchive-dev libgtest-dev faketime tzdata zip unzip p7zip-full jlha-utils arj
+BENCH_DEPS = cmake make g++ pkg-config libarchive-dev libbenchmark-dev time strace python3 zip unzip
 # The test variants (below): every test again in another build.
 VARIANTS = asan portable clang
 
@@ -122,7 +122,7 @@ install: programs
 
 # The Debian package kelvane-utils_<version>_<arch>.deb in $(BUILD)-package.
 package:
-	@bash scripts/install-deps.sh cmake make g++ dpkg-dev file
+	@bash scripts/install-deps.sh cmake make g++ pkg-config libarchive-dev dpkg-dev file
 	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-package -j $(JOBS)
 	@cd $(BUILD)-package && cpack

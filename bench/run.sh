@@ -10,7 +10,7 @@
 # row more, or a row that says they are missing.
 #
 #   bench/run.sh BUILD [PORTABLE]
-#     BUILD holds descfind, atclock, kvcommand, userlist and
+#     BUILD holds descfind, atclock, kvcommand, userlist, dizlist and
 #     bench/descfind/descfind_matcher_bench (Release, -DKV_BENCH=ON);
 #     PORTABLE, when given, a descfind built with -DKV_PORTABLE=ON, timed
 #     against BUILD's on the same list (the plain loops against SSE2).
@@ -33,8 +33,10 @@ portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
 atclock="$build/atclock/atclock"
 kvcommand="$build/atclock/kvcommand"
 userlist="$build/userlist/userlist"
+dizlist="$build/dizlist/dizlist"
 matcher="$build/bench/descfind/descfind_matcher_bench"
-for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$matcher"; do
+archives=${DIZLIST_ARCHIVES:-4000}
+for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$dizlist" "$matcher"; do
   [ -x "$program" ] || { echo "bench: $program not built (make bench builds it)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time not found (package time)" >&2; exit 1; }
@@ -161,6 +163,49 @@ read -r t_ours t_peer < <(median_pair "'$userlist'" "cat K-USERS.BBS")
 row "USERLIST as above, listed to /dev/null (a character device: one write per line)" \
   "$t_ours" "cat >/dev/null" "$t_peer" "" "$(calls_per_record /dev/null)"
 cd "$scratch" && rm -rf "$scratch/users"
+
+# ---- DIZLIST: 4000 ZIP archives of 1 MB, each with its FILE_ID.DIZ ------------
+# Made once and kept in the bench build directory (4 GB): the payload of
+# each is its own 1 MB of random bytes, stored, before its FILE_ID.DIZ, as
+# an upload usually is. dizlist finds each description through the central
+# directory; the peer unpacks the same member with unzip, one process per
+# archive. Fewer runs: the peer takes seconds.
+zips="$build/dizlist-bench-zips"
+if [ ! -f "$zips/done-$archives" ]; then
+  rm -rf "$zips" && mkdir -p "$zips"
+  python3 - "$zips" "$archives" <<'PY'
+import os, sys, zipfile
+folder, count = sys.argv[1], int(sys.argv[2])
+rng = __import__("random").Random(33)
+for i in range(count):
+    with zipfile.ZipFile(os.path.join(folder, "U%05d.ZIP" % i), "w") as z:
+        z.writestr(zipfile.ZipInfo("PROGRAM.EXE", (2020, 1, 1, 0, 0, 0)), rng.randbytes(1 << 20))
+        z.writestr(zipfile.ZipInfo("FILE_ID.DIZ", (2020, 1, 1, 0, 0, 0)),
+                   "Upload %d: a program of one megabyte\r\n  with its second line\r\n" % i, zipfile.ZIP_DEFLATED)
+PY
+  : >"$zips/done-$archives"
+fi
+cd "$zips"
+listed=$("$dizlist" . '*.ZIP' </dev/null | grep -c '^U')
+[ "$listed" -eq "$archives" ] || { echo "bench: dizlist listed $listed of $archives archives" >&2; exit 1; }
+cat ./*.ZIP >/dev/null
+saved_runs=$runs
+runs=${DIZLIST_RUNS:-3}
+read -r t_ours t_peer < <(median_pair "'$dizlist' . '*.ZIP'" "for f in ./*.ZIP; do unzip -p \"\$f\" FILE_ID.DIZ; done")
+runs=$saved_runs
+size_total=$(du -cb ./*.ZIP | tail -n 1 | cut -f 1)
+if command -v strace >/dev/null; then
+  strace -f -e trace=read -o "$scratch/reads" "$dizlist" . '*.ZIP' </dev/null >/dev/null 2>&1
+  read_total=$(awk '/^[0-9]+ +read\(/ { n = $NF; if (n ~ /^[0-9]+$/) s += n } /^read\(/ { n = $NF; if (n ~ /^[0-9]+$/) s += n } END { print s + 0 }' "$scratch/reads")
+  per_archive=$(awk -v r="$read_total" -v n="$archives" -v t="$size_total" 'BEGIN { printf "%.0f bytes read per archive of %.0f (%.2f%%)", r / n, t / n, 100 * r / t }')
+else
+  per_archive="strace not installed: bytes read not measured"
+fi
+rows+=("$(awk -v o="$t_ours" -v p="$t_peer" -v n="$archives" -v x="$per_archive" -v m="$(peak_mib "$dizlist" . '*.ZIP')" 'BEGIN {
+  r = o / p
+  printf "| DIZLIST, %d ZIP archives of 1 MB, FILE_ID.DIZ of each | %.1f ms | unzip -p loop %.1f ms | %.3fx (%.1fx faster) | <= 0.1x | %s | %s; peak %s MiB |",
+    n, o * 1000, p * 1000, r, p / o, (r <= 0.1 ? "yes" : "no"), x, m }')")
+cd "$scratch"
 
 # ---- ATCLOCK: processor time while it waits -----------------------------------
 # A target the clock never shows, three waits at once for ATCLOCK_SECONDS

@@ -59,6 +59,9 @@ const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard s
 const char* const BlankInPathHint =
     "a path cannot hold a blank (the command line splits at blanks); change into the directory and "
     "give '*.*', or name the directory as a drive: DOSDRIVE_X=/its/path descfind 'X:\\*.*'";
+const char* const BlankInListPathHint =
+    "a path cannot hold a blank (a configuration line splits at blanks, so the list is not found); the ways "
+    "round: give the list a path without blanks (a link to it), or name its directory as a drive: ";
 const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it to CR LF";
 const char* const LineFeedConversion = "sed -i 's/\\r*$/\\r/'";
 const char* const NoConfigNote = "No such file or directory in any of these places";
@@ -149,6 +152,34 @@ void HintAtExpandedWildcard() {
 }
 
 void HintAtBlankInPath(Text joinedArguments) { SayWarning(joinedArguments, Lit(BlankInPathHint)); }
+
+const char* const LongCommandLineHint = "quote a wildcard so the shell does not expand it: descfind '*.*'";
+
+// The drive's setting with the directory as one quoted shell word, and the
+// line's path on the drive: "DOSDRIVE_L='/srv/my lists' and L:\ALL.LST in
+// the configuration line". A directory holding control bytes gets no
+// setting to paste, as it is shown escaped.
+void HintAtBlankInListPath(Text path) {
+    int slash = path.length;
+    while (slash > 0 && path.data[slash - 1] != '/' && path.data[slash - 1] != '\\') --slash;
+    Text directory{path.data, slash > 1 ? slash - 1 : slash};
+    Text file{path.data + slash, path.length - slash};
+    static char quoted[4 * HostPathMax + 4];
+    static char words[4 * HostPathMax + 512];
+    constexpr int room = sizeof words - 1;
+    int q = QuoteShellWord(directory.data, directory.length, quoted, static_cast<int>(sizeof quoted) - 1);
+    int n = AppendBytes(words, 0, room, Lit(BlankInListPathHint));
+    if (q < 0 || directory.length == 0 || HoldsControls(directory.data, directory.length)) {
+        n = AppendBytes(words, n, room, Lit("DOSDRIVE_L=/its/directory and L:\\NAME in the configuration line"));
+    } else {
+        n = AppendBytes(words, n, room, Lit("DOSDRIVE_L="));
+        n = AppendBytes(words, n, room, Text{quoted, q});
+        n = AppendBytes(words, n, room, Lit(" and L:\\"));
+        n = AppendBytes(words, n, room, file);
+        n = AppendBytes(words, n, room, Lit(" in the configuration line"));
+    }
+    SayLine(path, Text{words, n});
+}
 
 // The warning suggests a shell command, safe to paste: "<words>: <command>
 // '<path>'", the path one quoted shell word. A path holding control bytes is

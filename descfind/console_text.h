@@ -43,6 +43,13 @@ void HintAtExpandedWildcard();
 // A warning: the arguments joined by blanks name an existing path, so a
 // quoted path with a blank was split; the ways round instead.
 void HintAtBlankInPath(Text joinedArguments);
+// Standard error: a list that could not be opened, whose configuration line
+// holds its path split at a blank (the words together name an existing
+// file); the ways round.
+void HintAtBlankInListPath(Text path);
+// The words the refusal of a command line over 127 characters adds when it
+// came in several arguments: a wildcard the shell expanded.
+extern const char* const LongCommandLineHint;
 void WarnOfLineFeedEnds(const LineFile& file);
 // Standard error, beside "Keyboard abort": a key or waiting input ended the
 // run early, so FILES.BBS lacks what the lists left unread.

@@ -12,6 +12,7 @@
 #include "line_file.h"
 #include "match_list.h"
 #include "name_index.h"
+#include "name_scan.h"
 #include "name_table.h"
 #include "platform.h"
 #include "program.h"
@@ -183,22 +184,28 @@ void HintAtSeveralArguments() {
 
 // ---- the directory scan ---------------------------------------------------------
 
-constexpr uint8_t OrdinaryFiles = AttrArchive;
-constexpr int ScanProgressEvery = 25;
-
-// Fills the name table from the directory search for the pattern: ordinary
-// files only, in the order the search returns them, at most NameTableSize,
-// the count shown before every 25th name. With the check.
+// Fills the name table from the directory search for the pattern, the count
+// shown before every 25th name (name_scan.h).
 void ScanDirectory(Text pattern) {
-    ClearNames(Names);
     ShowScanStart(pattern);
     static SearchRec found;  // static: a search record is kept out of the stack
-    FindFirst(pattern, OrdinaryFiles, found, SearchDetail::NamesOnly);
-    while (DosError == 0 && Names.nameCount < NameTableSize) {
-        if (Names.nameCount % ScanProgressEvery == 0) ShowScanProgress(Names.nameCount);
-        AddName(Names, found.name.View());
-        FindNext(found);
+    ScanNames(Names, pattern, found, ShowScanProgress);
+}
+
+// A list's path that a blank split: from its first word up to the end of a
+// later word, as the configuration line holds it, when those words together
+// name an existing file; empty when none do.
+Text PathSplitAtBlank(Text line) {
+    int start = 0;
+    while (start < line.length && (line.data[start] == ' ' || line.data[start] == '\t')) ++start;
+    int end = start;
+    for (int word = 1; end < line.length; ++word) {
+        while (end < line.length && line.data[end] != ' ') ++end;
+        Text words{line.data + start, end - start};
+        if (word > 1 && NameExists(words)) return words;
+        while (end < line.length && line.data[end] == ' ') ++end;
     }
+    return Text{line.data, 0};
 }
 
 // ---- the list search ---------------------------------------------------------------
@@ -227,6 +234,7 @@ void SearchList(Text configLine, void* listBuffer) {
     if (uint16_t failure = OpenList(WholeWord(configLine, 1), listBuffer); failure != 0) {
         ShowLine(ConsoleLine::NoList);
         SayFailure(failure);
+        if (Text split = PathSplitAtBlank(configLine); split.length > 0) HintAtBlankInListPath(split);
         return;
     }
     WriteHeaderBlock(listPath.View());
@@ -251,6 +259,7 @@ void SearchLists(void* listBuffer) {
 
 int main(int argc, char** argv) {
     AnswerHelpOrVersion(argc, argv, "descfind", SynopsisText);
+    HintAtLongCommandLine(LongCommandLineHint);
     StartProgram(argc, argv, ConsoleUse::Screen);
     ShowBanner();
     if (ArgCount() == 0) {

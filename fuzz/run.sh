@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 lists=$root/../shared/data/filelists
 
-bash "$root/scripts/install-deps.sh" cmake make clang libclang-rt-14-dev || exit 1
+bash "$root/scripts/install-deps.sh" cmake make pkg-config libarchive-dev clang libclang-rt-14-dev || exit 1
 if [ ! -d "$lists" ]; then
   echo "fuzz: $lists is missing: fuzz_line_file and fuzz_matcher start from their own seeds alone"
 fi

@@ -1,5 +1,5 @@
 # The Debian package kelvane-utils, built with CPack (make package): the
-# four programs stripped, the compressed pages, the copyright file and the
+# five programs stripped, the compressed pages, the copyright file and the
 # changelog; the library dependencies are found from the binaries by
 # dpkg-shlibdeps.
 
@@ -43,6 +43,8 @@ program, re-implemented for Linux byte for byte:
  descfind builds a FILES.BBS description list from file lists;
  atclock waits for a time of day with a live clock, then runs a command;
  userlist lists two fields of every record of K-USERS.BBS;
+ dizlist writes a file list for descfind from the descriptions archives
+ carry (FILE_ID.DIZ, DESC.SDI) and from DESCRIPT.ION;
  kvcommand is the small /C command interpreter that atclock starts.
 ")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -53,6 +55,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dizlist reads ARJ archives with arj when it is installed.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS arj)
 # The package's architecture is the programs', not the build machine's: a
 # cross toolchain file names it in KV_DEBIAN_ARCH (arm64, armhf). Left unset,
 # CPack asks dpkg --print-architecture, which is right for a native build only.

@@ -99,6 +99,12 @@ WorkString Arg(int n);
 // a line end on standard error (name: argument 0 as given, without its
 // directory), exit code 1.
 [[noreturn]] void RefuseCommandLine(Text what, int limit);
+// Words the refusal of a command line over CommandTailMax adds when the
+// line came in several arguments, for a program that takes one pattern (a
+// wildcard the shell expanded): "<name>: command line longer than 127
+// characters; <words>". Registered before StartPlatform; the words stay in
+// place.
+void HintAtLongCommandLine(const char* words);
 
 // The first NAME=value string of the environment (name upper-cased, cut to
 // 31 characters); empty when there is none. Only what the environment holds.
@@ -146,6 +152,10 @@ constexpr uint8_t AccessReadWrite = 2;
 // standard error says so); a break or end signal still ends a waiting
 // screen program. A file system without locks waits for nothing.
 constexpr uint8_t ShareDenyWrite = 0x20;
+// Added to an access code: the name must be a disk file. A FIFO, a device
+// or a socket (a name a search reported as a file, replaced since) is
+// refused with 5 and never waited on; a directory is refused as always.
+constexpr uint8_t OpenDiskFileOnly = 0x80;
 
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
@@ -223,6 +233,23 @@ void FindNext(SearchRec& rec);
 // Whether a name, translated as every name is, names an existing file or
 // directory of any host name (blanks and long names too).
 bool NameExists(Text name);
+
+// The directory search's own name rule for one host name: the DOS name a
+// search shows for it (upper-cased), or false when it is no valid 8.3 name
+// and so never seen.
+bool DosNameOfHostName(Text hostName, BoundedString<12>& dosName);
+
+// ---- the files a search does not show ----
+// Every regular file of a directory (links followed) by its host name,
+// whatever the name: for a report of the names the directory search leaves
+// out. The directory is a DOS name, translated as every name is. One walk
+// at a time, in the order the host's directory read gives the entries;
+// sets DosError as the search does (0, 18 at the end, 3 no such directory).
+struct HostFileRec {
+    BoundedString<255> name;  // the host name as it is
+};
+void FindFirstHostFile(Text directory, HostFileRec& rec);
+void FindNextHostFile(HostFileRec& rec);
 
 // ---- screen driver -----------------------------------------------------------
 
@@ -310,6 +337,30 @@ void FindChild(Text path);
 // that names a host file): used whole, up to HostPathMax, not translated.
 void RunHostChild(Text hostPath, Text commandTail);
 void FindHostChild(Text hostPath);
+
+// ---- a child's output -------------------------------------------------------
+// A program run for what it writes: the program at a host path, or a name
+// without a directory found on PATH as a shell finds a command, started with
+// the arguments each as it is (no shell, no split, no cut). Its standard
+// input is /dev/null, its standard error is discarded, its standard output
+// is a pipe that ReadChildOutput reads. One such child at a time; it gets
+// limitMs from its start to write everything.
+// Returns 0, or 2 no such program, 5 not allowed, 11 not a program, 4 no
+// pipe, 8 no process (noted for SayFailure).
+constexpr int ChildArgumentsMax = 8;
+uint16_t StartChildOutput(Text program, const Text* arguments, int count, int limitMs);
+// The child's next bytes, waiting for them; delivered 0 at the end of its
+// output, and also when its time is up (the ending says so).
+uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered);
+// How the child ended.
+struct ChildEnding {
+    bool exited;     // by itself, with exitCode
+    int exitCode;
+    int signal;      // otherwise the signal that ended it
+    bool timedOut;   // its time was up: it was killed
+};
+// Ends the child: the pipe closed, a child still running killed, waited for.
+ChildEnding EndChildOutput();
 
 // ---- diagnostics on standard error ----------------------------------------------
 

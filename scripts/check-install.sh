@@ -34,15 +34,15 @@ trap cleanup EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
 version=$(bash "$root/scripts/project-version.sh")  # from CMakeLists.txt's project() line
 
-pages=(atclock descfind kvcommand userlist)
+pages=(atclock descfind dizlist kvcommand userlist)
 expected_tree() {  # the installed files under a prefix, sorted
   local p=$1
-  printf '%s\n' "$p/bin/"{atclock,descfind,kvcommand,userlist} \
+  printf '%s\n' "$p/bin/"{atclock,descfind,dizlist,kvcommand,userlist} \
     "$p/share/doc/kelvane-utils/"{changelog.gz,copyright} \
     "$p/share/doc/kelvane-utils/examples/"{K-USERS.BBS,descfind.cfg} \
     "$p/share/doc/kelvane-utils/examples/nightly/"{crontab,rebuild-files-bbs} \
     "$p/share/doc/kelvane-utils/examples/nightly/"kelvane-{files-bbs,nightly}.{service,timer} \
-    "$p/share/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz | sort
+    "$p/share/man/man1/"{atclock,descfind,dizlist,kvcommand,userlist}.1.gz | sort
 }
 
 # The files a fresh clone holds, as they stand in the working tree (new files
@@ -211,7 +211,7 @@ echo "== manual pages"
 # footer names the project, which mandoc's style check would leave to the
 # operating system.
 lint=$(mandoc -Tlint "$src"/build/man/*.1 2>&1 |
-  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|kvcommand\|userlist\) 1' |
+  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|dizlist\|kvcommand\|userlist\) 1' |
   grep -v 'STYLE: operating system explicitly specified: Os Kelvane utilities' || true)
 [ -z "$lint" ] || { echo "$lint"; fail "mandoc -Tlint found faults in the pages"; }
 ! grep -n '@[A-Z_]*@' "$src"/build/man/*.1 || fail "a page holds a placeholder the build did not fill in"

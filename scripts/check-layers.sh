@@ -7,7 +7,7 @@
 #   2 kverrorstop  runtime/error_stop
 #   3 kvfiles      runtime/line_file, line_ends, record_file, heap
 #   4 kvprogram    runtime/program
-#   5 programs     descfind/, atclock/, userlist/
+#   5 programs     descfind/, atclock/, userlist/, dizlist/
 # Inside the platform its files call down its tiers: check-platform-calls.sh
 # checks that on the built objects.
 set -euo pipefail
@@ -20,7 +20,7 @@ layer_of() {  # path relative to the project root
     runtime/error_stop.*) echo 2 ;;
     runtime/line_file.* | runtime/line_ends.h | runtime/line_scan_*.cpp | runtime/record_file.* | runtime/heap.*) echo 3 ;;
     runtime/program.*) echo 4 ;;
-    descfind/* | atclock/* | userlist/*) echo 5 ;;
+    descfind/* | atclock/* | userlist/* | dizlist/*) echo 5 ;;
     *) echo "" ;;
   esac
 }
@@ -48,7 +48,7 @@ while IFS= read -r file; do
       failed=1
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find runtime descfind atclock userlist -name '*.cpp' -o -name '*.h' | sort)
+done < <(find runtime descfind atclock userlist dizlist -name '*.cpp' -o -name '*.h' | sort)
 
 [ $failed -eq 0 ] && echo "check-layers: every include points down"
 exit $failed

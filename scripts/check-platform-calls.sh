@@ -6,7 +6,7 @@
 #   2. The console (platform_console), the leaf of every way out, calls only
 #      the host leaves.
 #   3. The services that can end the program (platform_signals,
-#      platform_screen, platform_files, platform_search, platform_child) call
+#      platform_screen, platform_files, platform_search, platform_listing, platform_child) call
 #      the tiers below and one another.
 #   4. The start room (platform_start), the Linux side, may call any tier;
 #      no platform file calls it.
@@ -20,7 +20,7 @@ shift
 tier_of() {  # platform_<part>
   case $1 in
     platform_console) echo 2 ;;
-    platform_signals | platform_screen | platform_files | platform_search | platform_child) echo 3 ;;
+    platform_signals | platform_screen | platform_files | platform_search | platform_listing | platform_child) echo 3 ;;
     platform_start) echo 4 ;;
     platform_*) echo 1 ;;
     *) echo "" ;;

@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${BUILD:-build-make}-$arch"
 jobs=${JOBS:-$(nproc)}
 cd "$root"
-bash scripts/install-deps.sh cmake make
+bash scripts/install-deps.sh cmake make pkg-config
 bash scripts/install-cross-deps.sh "$arch"
 
 # binfmt_misc: mounted and holding the emulator's entry, when this machine

@@ -9,7 +9,8 @@
 set -euo pipefail
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] ||
-  wanted=(cmake make g++ libgtest-dev faketime tzdata libbenchmark-dev time strace python3 clang libclang-rt-14-dev)
+  wanted=(cmake make g++ pkg-config libarchive-dev libgtest-dev faketime tzdata zip unzip p7zip-full jlha-utils arj
+    libbenchmark-dev time strace python3 clang libclang-rt-14-dev)
 
 if command -v dpkg-query >/dev/null; then
   have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }

@@ -4,7 +4,7 @@
 #   kelvane-utils_<version>_<arch>.deb           the Debian package, built
 #       with Debian's hardening flags (PIE, stack protector, _FORTIFY_SOURCE,
 #       RELRO, BIND_NOW)
-#   kelvane-utils-<version>-linux-<arch>.tar.gz  the four programs linked
+#   kelvane-utils-<version>-linux-<arch>.tar.gz  the five programs linked
 #       statically, for other distributions, with the pages, the examples,
 #       LICENSE and a README (packaging/README.release)
 #   SHA256SUMS                                   over all of them
@@ -29,8 +29,13 @@ jobs=$(nproc)
 dist=$root/dist
 fail() { echo "release: $*" >&2; exit 1; }
 
-bash scripts/install-deps.sh cmake make g++ dpkg-dev git gzip tar
+bash scripts/install-deps.sh cmake make g++ dpkg-dev git gzip tar pkg-config libarchive-dev
 bash scripts/install-cross-deps.sh arm64 armhf
+# dizlist in the static tarballs links libarchive and the libraries it
+# needs (pkg-config --static --libs libarchive), each as its static library,
+# for every architecture.
+static_libs=(nettle-dev libacl1-dev liblzma-dev libzstd-dev liblz4-dev libbz2-dev zlib1g-dev libxml2-dev)
+bash scripts/install-deps.sh "${static_libs[@]}" "${static_libs[@]/%/:arm64}" "${static_libs[@]/%/:armhf}"
 [ "$(dpkg --print-architecture)" = amd64 ] || fail "the release is built on amd64 (arm64 and armhf are cross builds)"
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
@@ -67,6 +72,7 @@ logged() {  # LOG COMMAND...
 build() {  # ARCH DIR LINK_EXTRA
   local arch=$1 dir=$2 link_extra=$3 tc cxxflags ldflags
   local args=(-S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=ON)
+  [ "$link_extra" != "-static" ] || args+=(-DKV_STATIC_LIBARCHIVE=ON)
   tc=$(toolchain_file "$arch")
   [ -z "$tc" ] || args+=(-DCMAKE_TOOLCHAIN_FILE="$tc")
   cxxflags="$(buildflag "$arch" CPPFLAGS) $(buildflag "$arch" CXXFLAGS) -ffile-prefix-map=$root=."
@@ -98,8 +104,8 @@ package_tarball() {  # ARCH DIR
   logged "$dir.log" cmake --install "$dir" --strip --prefix "$stage/prefix"
   local prefix=$stage/prefix tree=$stage/$top
   mkdir -p "$tree/bin" "$tree/man/man1" "$tree/examples"
-  cp "$prefix/bin/"{atclock,descfind,kvcommand,userlist} "$tree/bin/"
-  cp "$prefix/share/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz "$tree/man/man1/"
+  cp "$prefix/bin/"{atclock,descfind,dizlist,kvcommand,userlist} "$tree/bin/"
+  cp "$prefix/share/man/man1/"{atclock,descfind,dizlist,kvcommand,userlist}.1.gz "$tree/man/man1/"
   cp "$prefix/share/doc/$name/examples/"{descfind.cfg,K-USERS.BBS} "$tree/examples/"
   cp -R "$prefix/share/doc/$name/examples/nightly" "$tree/examples/"
   cp "$root/LICENSE" "$tree/LICENSE"

@@ -1,6 +1,7 @@
 // Running a child program and the swap of console and break handling
-// around it.
+// around it; a child run for what it writes on a pipe.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "dos_errors.h"
 #include "platform.h"
@@ -244,4 +246,162 @@ void SayChildEnd() {
         return;
     }
     WriteWarning(childPath, words);
+}
+
+// ---- a child's output ----
+// A program run for what it writes on a pipe: arguments passed as they are,
+// nothing through a shell. Its time limit is a deadline from its start,
+// which every read waits against; a read that is interrupted by a signal
+// takes the program's pending break or end signal.
+namespace {
+
+struct OutputChild {
+    pid_t pid;
+    int pipe;                 // the read end; -1 when no child runs
+    long long deadlineMs;     // on the monotonic clock
+    bool timedOut;
+};
+OutputChild outputChild{0, -1, 0, false};
+
+long long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The program's host path: as given with a directory part, else the first
+// on PATH. 0, or the code with the failure noted.
+uint16_t ResolveOutputProgram(Text program, char* hostPath) {
+    int length = AppendBytes(hostPath, 0, HostPathMax - 1, program);
+    hostPath[length] = '\0';
+    if (HasDirectoryPart(program)) return CheckProgramFile(hostPath);
+    static char found[HostPathMax];
+    if (!FindOnPath(hostPath, found)) {
+        NoteHostFailure(hostPath, ENOENT, ErrorFileNotFound, "not found on PATH");
+        return ErrorFileNotFound;
+    }
+    std::strcpy(hostPath, found);
+    return 0;
+}
+
+// In the child: the pipe as standard output, /dev/null as standard input
+// and error, the signals as at start, then the program.
+[[noreturn]] void StartOutputChild(const char* path, char** argv, int output, int report) {
+    int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        dup2(nothing, STDERR_FILENO) < 0) {
+        int failure = errno;
+        if (write(report, &failure, sizeof failure) < 0) _exit(ExecFailedExit);
+        _exit(ExecFailedExit);
+    }
+    StartInChild(path, argv, report);
+}
+
+}  // namespace
+
+uint16_t StartChildOutput(Text program, const Text* arguments, int count, int limitMs) {
+    static char hostPath[HostPathMax];
+    // Off the stack: each argument whole, with its NUL.
+    static char storage[ChildArgumentsMax][HostPathMax];
+    static char* argv[ChildArgumentsMax + 2];
+    if (outputChild.pipe >= 0) EndChildOutput();
+    if (uint16_t code = ResolveOutputProgram(program, hostPath); code != 0) return code;
+    if (count > ChildArgumentsMax) count = ChildArgumentsMax;
+    argv[0] = hostPath;
+    for (int i = 0; i < count; ++i) {
+        int length = AppendBytes(storage[i], 0, HostPathMax - 1, arguments[i]);
+        storage[i][length] = '\0';
+        argv[i + 1] = storage[i];
+    }
+    argv[count + 1] = nullptr;
+    int output[2], report[2];
+    if (PipeClosedOnExec(output, 0) != 0) {
+        NoteHostFailure(hostPath, errno, ErrorTooManyOpenFiles);
+        return ErrorTooManyOpenFiles;
+    }
+    if (PipeClosedOnExec(report, 0) != 0) {
+        int failure = errno;
+        close(output[0]);
+        close(output[1]);
+        NoteHostFailure(hostPath, failure, ErrorTooManyOpenFiles);
+        return ErrorTooManyOpenFiles;
+    }
+    pid_t child = fork();
+    if (child == 0) StartOutputChild(hostPath, argv, output[1], report[1]);
+    int forkFailure = errno;
+    close(output[1]);
+    close(report[1]);
+    if (child < 0) {
+        close(output[0]);
+        close(report[0]);
+        NoteHostFailure(hostPath, forkFailure, ErrorNotEnoughMemory);
+        return ErrorNotEnoughMemory;
+    }
+    int failure = 0;
+    ssize_t got;
+    while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    outputChild = OutputChild{child, output[0], MonotonicMs() + limitMs, false};
+    if (got == static_cast<ssize_t>(sizeof failure)) {
+        uint16_t code = ExecFailureCode(failure);
+        NoteHostFailure(hostPath, failure, code);
+        EndChildOutput();
+        return code;
+    }
+    return 0;
+}
+
+uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered) {
+    delivered = 0;
+    if (outputChild.pipe < 0 || outputChild.timedOut || count == 0) return 0;
+    while (true) {
+        long long left = outputChild.deadlineMs - MonotonicMs();
+        if (left <= 0) {
+            outputChild.timedOut = true;
+            return 0;
+        }
+        pollfd wait{outputChild.pipe, POLLIN, 0};
+        int ready = poll(&wait, 1, left > 1000000 ? 1000000 : static_cast<int>(left));
+        if (ready == 0) continue;  // the deadline decides
+        ssize_t n = ready > 0 ? read(outputChild.pipe, buffer, count) : -1;
+        if (n >= 0) {
+            delivered = static_cast<uint16_t>(n);
+            return 0;
+        }
+        if (errno == EINTR) {
+            TakePendingSignals();
+            continue;
+        }
+        uint16_t code = DosCodeFromErrno(errno);
+        NoteHostFailure("the child's output", errno, code);
+        return code;
+    }
+}
+
+// The pipe closed first: a child still writing ends on its next write
+// (SIGPIPE), one that is done ends by itself; only one still running at
+// its deadline is killed.
+ChildEnding EndChildOutput() {
+    ChildEnding ending{false, 0, 0, outputChild.timedOut};
+    if (outputChild.pipe < 0) return ending;
+    close(outputChild.pipe);
+    outputChild.pipe = -1;
+    int status = 0;
+    while (true) {
+        pid_t done = waitpid(outputChild.pid, &status, WNOHANG);
+        if (done == outputChild.pid || (done < 0 && errno != EINTR)) break;
+        if (MonotonicMs() >= outputChild.deadlineMs) {
+            ending.timedOut = true;
+            kill(outputChild.pid, SIGKILL);
+            while (waitpid(outputChild.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        poll(nullptr, 0, 2);  // a child that is ending takes a moment
+    }
+    ending.exited = WIFEXITED(status);
+    ending.exitCode = ending.exited ? WEXITSTATUS(status) : 0;
+    ending.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return ending;
 }

@@ -62,16 +62,31 @@ uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
 // Off the stack.
 char path[HostPathMax];
 
-// Opens path, the host path a name was resolved to.
+bool IsSpecialFile(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
+
+const char* const NoDiskFileWords = "not a disk file (a FIFO, a device or a socket): not opened";
+
+// Opens path, the host path a name was resolved to. A disk file alone is
+// asked for first and opened without waiting, so a FIFO put in its place
+// since is never waited on; the kind is asked again of the open file.
 uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
     if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, "read-only: no write permission");  // even for root
-    int fd = open(path, flags | O_CLOEXEC, 0666);
-    if (fd < 0) return Refused(path, errno);
+    bool diskOnly = (access & OpenDiskFileOnly) != 0;
     struct stat info;
+    if (diskOnly && stat(path, &info) == 0 && IsSpecialFile(info)) return Refused(path, EACCES, NoDiskFileWords);
+    int fd = open(path, flags | O_CLOEXEC | (diskOnly ? O_NONBLOCK | O_NOCTTY : 0), 0666);
+    if (fd < 0) return Refused(path, errno);
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
         return Refused(path, EISDIR);  // a directory is not a file
+    }
+    if (diskOnly) {
+        if (IsSpecialFile(info)) {
+            close(fd);
+            return Refused(path, EACCES, NoDiskFileWords);
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     fd = AboveStandardHandles(fd);
     if (fd < 0) return Refused(path, errno);

@@ -231,3 +231,13 @@ void FindNext(SearchRec& rec) {
     Assign(rec.name, Lit(entry.dosName));
     DosError = 0;
 }
+
+bool DosNameOfHostName(Text hostName, BoundedString<12>& dosName) {
+    char host[256], dos[13];
+    if (hostName.length <= 0 || hostName.length > 255) return false;
+    std::memcpy(host, hostName.data, static_cast<size_t>(hostName.length));
+    host[hostName.length] = '\0';
+    if (std::strlen(host) != static_cast<size_t>(hostName.length) || !DosNameOf(host, dos)) return false;
+    Assign(dosName, Lit(dos));
+    return true;
+}

@@ -282,13 +282,36 @@ namespace {
 
 void AtProcessEnd() { RestorePlatform(); }
 
+const char* longLineHint = nullptr;
+
+// The refusal of a command line too long to pass; its hint when the line
+// came in several arguments.
+[[noreturn]] void RefuseLongCommandLine(int argc) {
+    static char words[256];
+    constexpr int capacity = sizeof words - 1;
+    int n = AppendBytes(words, 0, capacity, Lit("command line"));
+    if (longLineHint != nullptr && argc > 2) {
+        char digits[11];
+        n = AppendBytes(words, n, capacity, Lit(" longer than "));
+        n = AppendBytes(words, n, capacity, Text{digits, DecimalDigits(CommandTailMax, digits)});
+        n = AppendBytes(words, n, capacity, Lit(" characters; "));
+        n = AppendBytes(words, n, capacity, Lit(longLineHint));
+        words[n] = '\0';
+        WriteDiagnostic("", words);
+        HostExit(1);
+    }
+    RefuseCommandLine(Lit("command line"), CommandTailMax);
+}
+
 }  // namespace
+
+void HintAtLongCommandLine(const char* words) { longLineHint = words; }
 
 void StartPlatform(int argc, char** argv, ConsoleUse use) {
     SetConsoleUse(use);
     tzset();
     // A cut tail would be a different command line: never used.
-    if (!RecordArguments(argc, argv)) RefuseCommandLine(Lit("command line"), CommandTailMax);
+    if (!RecordArguments(argc, argv)) RefuseLongCommandLine(argc);
     ChooseCodePage();
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
     SaveStartTerminal();

@@ -143,3 +143,54 @@ TEST(DescfindDiagnostics, CutPathIsNamedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wildcard the shell expanded past 127 characters is refused as before,
+// and the line says to quote it; one long argument is not a wildcard.
+TEST(DescfindDiagnostics, LongExpandedWildcardSaysToQuoteIt) {
+    ScratchDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back("dl/FILE" + std::to_string(i) + ".ZIP");
+    Ending expanded = RunDescfind(dir, names);
+    EXPECT_EQ(expanded.exitCode, 1);
+    EXPECT_EQ(expanded.out, "");
+    EXPECT_EQ(expanded.err,
+              "descfind: command line longer than 127 characters; quote a wildcard so the shell does not expand it: "
+              "descfind '*.*'\n");
+    Ending single = RunDescfind(dir, {std::string(130, 'a')});
+    EXPECT_EQ(single.exitCode, 1);
+    EXPECT_EQ(single.err, "descfind: command line longer than 127 characters\n");
+    EXPECT_FALSE(dir.Exists("FILES.BBS"));
+}
+
+// A list path with a blank, split by the configuration line: after the
+// failure's line, the ways round, the drive setting safe to paste.
+TEST(DescfindDiagnostics, ListPathSplitAtABlankGetsTheWaysRound) {
+    ScratchDir dir;
+    dir.Write("my lists/all.lst", "FOO.ZIP      Foo\r\n");
+    std::string path = dir.At("my lists/all.lst");
+    dir.Write("descfind.cfg", path + " 1 14\r\n");
+    Ending r = RunDescfind(dir, {"dl/*.*"});
+    EXPECT_EQ(r.exitCode, 0);
+    std::string directory = dir.At("my lists");
+    EXPECT_EQ(r.err, "descfind: " + dir.At("my") + ": No such file or directory (error 2)\n"
+                     "descfind: " + path + ": a path cannot hold a blank (a configuration line splits at blanks, so the "
+                     "list is not found); the ways round: give the list a path without blanks (a link to it), or name its "
+                     "directory as a drive: DOSDRIVE_L='" + directory + "' and L:\\all.lst in the configuration line\n");
+    // Words that name nothing together get no hint.
+    dir.Write("descfind.cfg", dir.At("nothing here.lst") + " 1 14\r\n");
+    Ending none = RunDescfind(dir, {"dl/*.*"});
+    EXPECT_EQ(ErrorLines(none.err).size(), 1u) << none.err;
+    // The way round works: the drive and the name.
+    dir.Write("descfind.cfg", "L:\\all.lst 1 14\r\n");
+    Launch options;
+    options.workDir = dir.path;
+    options.argv0 = dir.At("descfind");
+    options.env = {"HOME=" + dir.At("home"), "DOSDRIVE_L=" + directory};
+    Ending drive = RunProgram(DESCFIND_BIN, {"dl/*.*"}, options);
+    EXPECT_EQ(drive.err, "");
+    EXPECT_NE(dir.Read("FILES.BBS").find("FOO.ZIP      Foo\r\n"), std::string::npos);
+}
+
+}  // namespace

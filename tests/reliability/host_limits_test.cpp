@@ -75,7 +75,12 @@ TEST_P(CommandTailTest, LongerThan127IsRefusedAtStart) {
     std::string name = std::string(c.program).substr(std::string(c.program).rfind('/') + 1);
     if (c.refused) {
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, name + ": command line longer than 127 characters\n");
+        // DESCFIND takes one pattern: several words past the limit are a
+        // wildcard the shell expanded, and the line says to quote it.
+        std::string hint = name == "descfind" && args.size() > 1
+                               ? "; quote a wildcard so the shell does not expand it: descfind '*.*'"
+                               : "";
+        EXPECT_EQ(r.err, name + ": command line longer than 127 characters" + hint + "\n");
         EXPECT_EQ(r.out, "") << Escaped(r.out);
     } else {
         EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
