@@ -108,11 +108,11 @@ for arch in "${arches[@]}"; do
   tarball=$dist/$name-$version-linux-$arch.tar.gz
   top=$name-$version-linux-$arch
   echo "== $(basename "$tarball")"
-  diff <(printf '%s\n' "$top/" "$top/"{LICENSE,README} "$top/bin/" "$top/bin/"{atclock,descfind,kvcommand,userlist} \
+  diff <(printf '%s\n' "$top/" "$top/"{LICENSE,README} "$top/bin/" "$top/bin/"{atclock,descfind,kvcommand,rebuild-files-bbs,userlist} \
            "$top/examples/" "$top/examples/"{K-USERS.BBS,descfind.cfg} "$top/examples/nightly/" \
-           "$top/examples/nightly/"{crontab,kelvane-files-bbs.service,kelvane-files-bbs.timer} \
-           "$top/examples/nightly/"{kelvane-nightly.service,kelvane-nightly.timer,rebuild-files-bbs} \
-           "$top/man/" "$top/man/man1/" "$top/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz) \
+           "$top/examples/nightly/"{atclock-nightly,crontab} \
+           "$top/man/" "$top/man/man1/" "$top/man/man1/"{atclock,descfind,kvcommand,rebuild-files-bbs,userlist}.1.gz \
+           "$top/systemd/" "$top/systemd/"kelvane-{files-bbs,nightly}@.{service,timer}) \
        <(tar -tzf "$tarball") || fail "$(basename "$tarball") does not hold the expected files in that order (< expected, > held)"
   tar -tvzf "$tarball" --numeric-owner | awk '$2 != "0/0" { bad = 1 } END { exit bad }' ||
     fail "$(basename "$tarball") has entries not owned by 0/0"
