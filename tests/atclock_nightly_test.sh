@@ -16,7 +16,8 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "atclock_nightly_test: $*" >&2; exit 1; }
 
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
+# The prefix alone: a DESTDIR the caller exported (check-install.sh does) is not this install's.
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
 loop=$prefix/share/kelvane-utils/nightly/atclock-nightly
 [ -x "$loop" ] || fail "the install put no atclock-nightly in share/kelvane-utils/nightly"
 grep -qF "atclock=$prefix/bin/atclock" "$loop" || fail "the installed loop does not name the install's atclock"

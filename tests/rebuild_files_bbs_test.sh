@@ -19,7 +19,8 @@ trap cleanup EXIT
 fail() { echo "rebuild_files_bbs_test: $*" >&2; exit 1; }
 
 prefix=$scratch/prefix
-cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
+# The prefix alone: a DESTDIR the caller exported (check-install.sh does) is not this install's.
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install failed"; }
 rebuild=$prefix/bin/rebuild-files-bbs
 [ -x "$rebuild" ] && [ -x "$prefix/bin/descfind" ] || fail "the install put no rebuild-files-bbs beside descfind in $prefix/bin"
 
