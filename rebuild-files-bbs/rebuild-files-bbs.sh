@@ -119,8 +119,8 @@ find_descfind() {
 # ---- the directory ---------------------------------------------------------------
 
 # Run by root in a directory that another user owns, the whole run is that
-# user's (logrotate's rule), so no link of theirs can make root write
-# elsewhere; a directory of root's that others may write is refused.
+# user's, so no link of theirs can make root write elsewhere; a directory of
+# root's that others may write is refused.
 run_as_owner() {
   [ "$(id -u)" -eq 0 ] || return 0
   read -r owner group perms <<EOF
@@ -158,7 +158,7 @@ enter_directory() {
     refuse "$shown_dir" "the directory cannot be entered by $(id -un 2>/dev/null || id -u) (permission denied)"
   shown_dir=$(shown "$(pwd)")
   scratch=$(mktemp -d .rebuild-files-bbs.XXXXXX 2>/dev/null) ||
-    { say "$shown_dir" "no scratch directory can be made here (no write permission, or the disk is full); FILES.BBS left as it was"; exit 1; }
+    { say "$shown_dir" "kept the old FILES.BBS: no scratch directory can be made here (no write permission, or the disk is full)"; exit 1; }
   new=$scratch/FILES.BBS
 }
 

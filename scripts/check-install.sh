@@ -117,7 +117,7 @@ echo "== the quick start on the installed tree"
 # The README's quick start as a sysop runs it after the install: the
 # programs found on PATH, no COMSPEC, the configuration in the system place,
 # nothing in the user's own place. Its commands are the ones run here.
-quick=$(awk '/^## Quick start/ { on = 1; next } /^## / { on = 0 } on' "$src/README.md")
+quick=$(awk '/^## Quick start/ { on = 1; next } /^## / { on = 0 } on' "$src/README.md" | tr '\n' ' ')
 for command in "sudo install -Dm644 /usr/share/kelvane-utils/descfind.cfg $etc/descfind.cfg" \
                "sudo install -Dm644 /usr/local/share/kelvane-utils/descfind.cfg $etc/descfind.cfg" \
                "cd /srv/bbs/download && descfind '*.*' </dev/null" "cd /srv/kelvane && userlist" \
