@@ -98,7 +98,7 @@ for signal in INT TERM HUP; do
   status=0
   wait "$first" || status=$?
   [ "$status" -eq 255 ] || { cat "$scratch/err"; fail "SIG$signal: the loop ended with $status, not 255"; }
-  wait_until 20 eval '! alive "$atclock_pid"' || fail "SIG$signal: atclock goes on after the loop ended"
+  ! alive "$atclock_pid" || fail "SIG$signal: atclock goes on after the loop ended"
   grep -q '^atclock-nightly: stopped by a signal' "$scratch/err" || { cat "$scratch/err"; fail "SIG$signal: no line for the stop"; }
   [ ! -s "$SLEEPS" ] || fail "SIG$signal: the loop went on to its wait"
   # The lock is free: the next loop starts (and ends at its plan's 9).
