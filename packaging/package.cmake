@@ -1,7 +1,7 @@
 # The Debian package kelvane-utils, built with CPack (make package): the
-# five programs stripped, the compressed pages, the copyright file and the
-# changelog; the library dependencies are found from the binaries by
-# dpkg-shlibdeps.
+# five programs stripped and rebuild-files-bbs, the compressed pages, the
+# nightly units and files, the copyright file and the changelog; the library
+# dependencies are found from the binaries by dpkg-shlibdeps.
 
 # The changelog's newest entry names the version project() gives: a new
 # version needs its entry before it configures.
@@ -45,7 +45,9 @@ program, re-implemented for Linux byte for byte:
  userlist lists two fields of every record of K-USERS.BBS;
  dizlist writes a file list for descfind from the descriptions archives
  carry (FILE_ID.DIZ, DESC.SDI) and from DESCRIPT.ION;
- kvcommand is the small /C command interpreter that atclock starts.
+ kvcommand is the small /C command interpreter that atclock starts;
+ rebuild-files-bbs builds FILES.BBS anew every night, with systemd timers
+ and cron lines for it.
 ")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -9,11 +9,15 @@
 # checks the installed tree and follows the quick start on it: no COMSPEC,
 # the configuration in the system place (/etc/kelvane-utils, so it runs as
 # root; removed again after), descfind, userlist and atclock as the quick
-# start runs them. Then it has systemd-analyze verify the shipped nightly
-# units (where systemd is installed), lints the manual pages, builds the
-# Debian package with "make package" and runs lintian on it, and checks that
-# an install of a build that fails stops before it copies anything. Needs no standard input;
-# installs the Debian tools it uses (and make check installs the rest).
+# start runs them, and rebuild-files-bbs as cron runs it. Then it has
+# systemd-analyze verify the installed nightly units (where systemd is
+# installed), lints the manual pages, builds the Debian package with "make
+# package" and runs lintian on it, checks that the package and the source
+# install each hold every file that a step of the README names outside
+# share/doc (a minimized system leaves share/doc out), and checks that an
+# install of a build that fails stops before it copies anything. Needs no
+# standard input; installs the Debian tools it uses (and make check installs
+# the rest).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" cmake make g++ git mandoc lintian dpkg-dev file
@@ -34,15 +38,16 @@ trap cleanup EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
 version=$(bash "$root/scripts/project-version.sh")  # from CMakeLists.txt's project() line
 
-pages=(atclock descfind dizlist kvcommand userlist)
+pages=(atclock descfind dizlist kvcommand rebuild-files-bbs userlist)
 expected_tree() {  # the installed files under a prefix, sorted
   local p=$1
-  printf '%s\n' "$p/bin/"{atclock,descfind,dizlist,kvcommand,userlist} \
+  printf '%s\n' "$p/bin/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist} \
+    "$p/lib/systemd/system/"kelvane-{files-bbs,nightly}@.{service,timer} \
+    "$p/share/kelvane-utils/"{K-USERS.BBS,descfind.cfg} \
+    "$p/share/kelvane-utils/nightly/"{atclock-nightly,crontab} \
     "$p/share/doc/kelvane-utils/"{changelog.gz,copyright} \
     "$p/share/doc/kelvane-utils/examples/"{K-USERS.BBS,descfind.cfg} \
-    "$p/share/doc/kelvane-utils/examples/nightly/"{crontab,rebuild-files-bbs} \
-    "$p/share/doc/kelvane-utils/examples/nightly/"kelvane-{files-bbs,nightly}.{service,timer} \
-    "$p/share/man/man1/"{atclock,descfind,dizlist,kvcommand,userlist}.1.gz | sort
+    "$p/share/man/man1/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist}.1.gz | sort
 }
 
 # The files a fresh clone holds, as they stand in the working tree (new files
@@ -85,18 +90,18 @@ echo "== installed tree"
 # The recipe installs once, to /usr/local (the other prefix is a comment).
 diff <(expected_tree /usr/local) <(cd "$scratch/root" && find . -type f | sed 's/^\.//' | sort) ||
   fail "installed files differ from the layout above (< expected, > installed)"
-[ -x "$scratch/root/usr/local/share/doc/kelvane-utils/examples/nightly/rebuild-files-bbs" ] ||
-  fail "the installed rebuild-files-bbs is not executable"
-echo "/usr/local: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples, the nightly recipes"
+[ -x "$scratch/root/usr/local/bin/rebuild-files-bbs" ] && [ -x "$scratch/root/usr/local/share/kelvane-utils/nightly/atclock-nightly" ] ||
+  fail "the installed rebuild-files-bbs or atclock-nightly is not executable"
+echo "/usr/local: ${#pages[@]} programs, ${#pages[@]} pages, copyright, changelog, 2 examples, 4 units, the cron lines and the loop"
 cmp -s "$src/build/userlist/userlist" "$scratch/root/usr/local/bin/userlist" ||
   fail "the installed userlist is not the one the README's build made"
 
 echo "== installed programs run"
 bin=$scratch/root/usr/local/bin
-doc=$scratch/root/usr/local/share/doc/kelvane-utils
+doc=$scratch/root/usr/local/share/kelvane-utils
 run=$scratch/run
 mkdir "$run"
-cp "$doc/examples/K-USERS.BBS" "$run/"
+cp "$doc/K-USERS.BBS" "$run/"
 [ "$(cd "$run" && "$bin/userlist" | wc -l)" -eq 10 ] || fail "userlist did not list the 10 sample users"
 [ "$("$bin/kvcommand" /C echo ok)" = ok ] || fail "kvcommand did not run its command"
 (cd "$run" && "$bin/descfind" </dev/null >/dev/null) || fail "descfind without an argument did not end with 0"
@@ -112,9 +117,10 @@ echo "== the quick start on the installed tree"
 # The README's quick start as a sysop runs it after the install: the
 # programs found on PATH, no COMSPEC, the configuration in the system place,
 # nothing in the user's own place. Its commands are the ones run here.
-quick=$(awk '/^## Quick start/ { on = 1; next } /^## / { on = 0 } on' "$src/README.md")
-for command in "install -Dm644 /usr/share/doc/kelvane-utils/examples/descfind.cfg $etc/descfind.cfg" \
-               "cd /srv/files && descfind '*.*' </dev/null" "cd /srv/kelvane && userlist" \
+quick=$(awk '/^## Quick start/ { on = 1; next } /^## / { on = 0 } on' "$src/README.md" | tr '\n' ' ')
+for command in "sudo install -Dm644 /usr/share/kelvane-utils/descfind.cfg $etc/descfind.cfg" \
+               "sudo install -Dm644 /usr/local/share/kelvane-utils/descfind.cfg $etc/descfind.cfg" \
+               "cd /srv/bbs/download && descfind '*.*' </dev/null" "cd /srv/kelvane && userlist" \
                "atclock 03:00 './nightly.sh >nightly.log 2>&1'" "export DOSCODEPAGE=866"; do
   grep -qF -- "$command" <<<"$quick" || fail "the README's quick start no longer shows: $command"
 done
@@ -123,7 +129,7 @@ qs=$scratch/quick
 mkdir -p "$qs/home" "$qs/config" "$qs/files" "$qs/lists" "$qs/kelvane" "$qs/bbs"
 cp "$src/examples/descfind/download/"* "$qs/files/"
 cp "$src/examples/descfind/lists/"* "$qs/lists/"
-cp "$doc/examples/K-USERS.BBS" "$qs/kelvane/"
+cp "$doc/K-USERS.BBS" "$qs/kelvane/"
 unset COMSPEC DOSCODEPAGE
 export HOME=$qs/home XDG_CONFIG_HOME=$qs/config PATH="$bin:$PATH"
 # Runs a quick start step in DIR, its standard error into $qs/err; fails on
@@ -158,6 +164,15 @@ mkdir "$qs/bbs/files" && cp "$src/examples/descfind/download/"* "$qs/bbs/files/"
 step "$qs/bbs/files" "$qs/bbs/descfind" '*.*' </dev/null >/dev/null
 cmp -s "$qs/files/FILES.BBS" "$qs/bbs/files/FILES.BBS" || fail "the system configuration and the link recipe gave different FILES.BBS"
 echo "descfind: system configuration and link recipe: $(grep -c . "$qs/files/FILES.BBS") lines of FILES.BBS"
+# Every night's rebuild, as cron runs it: a bare environment, PATH
+# /usr/bin:/bin, the descfind beside it; run twice, the same FILES.BBS.
+for night in 1 2; do
+  env -i HOME="$qs/home" LOGNAME=bbs SHELL=/bin/sh PATH=/usr/bin:/bin /bin/sh -c '"$0" "$1"' \
+    "$bin/rebuild-files-bbs" "$qs/bbs/files" 2>"$qs/err" || { cat "$qs/err"; fail "rebuild-files-bbs under cron, night $night"; }
+  [ ! -s "$qs/err" ] || { cat "$qs/err"; fail "rebuild-files-bbs under cron wrote to standard error"; }
+  cmp -s "$qs/files/FILES.BBS" "$qs/bbs/files/FILES.BBS" || fail "rebuild-files-bbs under cron did not give the FILES.BBS of one run"
+done
+echo "rebuild-files-bbs: under cron's PATH, two nights give the FILES.BBS of one run"
 
 step "$qs/kelvane" userlist </dev/null >"$qs/users.txt"
 [ ! -s "$qs/err" ] && [ "$(wc -l <"$qs/users.txt")" -eq 10 ] || fail "userlist did not list the 10 sample users alone"
@@ -189,18 +204,19 @@ echo "atclock: no COMSPEC, kvcommand found beside it; the nightly job ran"
 rm -f "$etc/descfind.cfg"
 
 echo "== the nightly systemd units"
-# As shipped, but started from the script in this tree, since systemd checks
-# that the program a unit starts is there.
+# As an install has them, installed for real to a prefix of their own:
+# systemd checks that the program a unit starts is there, and that its
+# Documentation= page is (the installed pages, by MANPATH).
+units=$scratch/units
+(cd "$src" && cmake --install build --prefix "$units" </dev/null >"$scratch/units.log" 2>&1) ||
+  { cat "$scratch/units.log"; fail "cmake --install --prefix $units failed"; }
+grep -qx "ExecStart=$units/bin/rebuild-files-bbs -- %f" "$units/lib/systemd/system/kelvane-files-bbs@.service" ||
+  fail "kelvane-files-bbs@.service does not start the rebuild-files-bbs of its install's prefix"
 if command -v systemd-analyze >/dev/null; then
-  units=$scratch/units
-  mkdir "$units"
-  for unit in "$src"/examples/nightly/*.service "$src"/examples/nightly/*.timer; do
-    sed "s|/usr/local/bin/rebuild-files-bbs|$src/examples/nightly/rebuild-files-bbs|" "$unit" >"$units/$(basename "$unit")"
-  done
   # A key it cannot parse is only a warning to systemd: any line fails here.
-  verify=$(cd "$units" && systemd-analyze verify ./*.service ./*.timer 2>&1) && [ -z "$verify" ] ||
-    { echo "$verify"; fail "systemd-analyze verify found faults in examples/nightly"; }
-  echo "systemd-analyze verify: $(cd "$units" && echo *)"
+  verify=$(cd "$units/lib/systemd/system" && MANPATH=$units/share/man systemd-analyze verify ./*.service ./*.timer 2>&1) &&
+    [ -z "$verify" ] || { echo "$verify"; fail "systemd-analyze verify found faults in the installed units"; }
+  echo "systemd-analyze verify: $(cd "$units/lib/systemd/system" && echo *)"
 else
   echo "systemd-analyze is not installed here: the nightly units are not verified"
 fi
@@ -211,7 +227,9 @@ echo "== manual pages"
 # footer names the project, which mandoc's style check would leave to the
 # operating system.
 lint=$(mandoc -Tlint "$src"/build/man/*.1 2>&1 |
-  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|dizlist\|kvcommand\|userlist\) 1' |
+  grep -v 'referenced manual not found: Xr \(atclock\|descfind\|dizlist\|kvcommand\|rebuild-files-bbs\|userlist\) 1' |
+  grep -v 'referenced manual not found: Xr \(setpriv 1\|crontab 5\|systemd.timer 5\)' |
+  grep -v 'outdated mandoc.db lacks \(setpriv(1)\|crontab(5)\|systemd.timer(5)\) entry' |
   grep -v 'STYLE: operating system explicitly specified: Os Kelvane utilities' || true)
 [ -z "$lint" ] || { echo "$lint"; fail "mandoc -Tlint found faults in the pages"; }
 ! grep -n '@[A-Z_]*@' "$src"/build/man/*.1 || fail "a page holds a placeholder the build did not fill in"
@@ -231,11 +249,44 @@ deb=$(ls "$src"/build-make-package/kelvane-utils_"$version"_*.deb) ||
 diff <(expected_tree /usr) <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print substr($6, 2) }' | sort) ||
   fail "package contents differ from the layout above (< expected, > packaged)"
 dpkg-deb -f "$deb" Package Version Section Depends
+unpacked=$scratch/deb
+dpkg-deb -x "$deb" "$unpacked"
+grep -qx 'ExecStart=/usr/bin/rebuild-files-bbs -- %f' "$unpacked/usr/lib/systemd/system/kelvane-files-bbs@.service" &&
+  grep -q '^30 2 \* \* \*  /usr/bin/rebuild-files-bbs ' "$unpacked/usr/share/kelvane-utils/nightly/crontab" &&
+  grep -qx 'atclock=/usr/bin/atclock .*' "$unpacked/usr/share/kelvane-utils/nightly/atclock-nightly" ||
+  fail "the package's units, cron lines or loop do not name the programs in /usr/bin"
 echo "lintian $(basename "$deb"):"
 status=0
 lintian --fail-on error "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
 grep -v 'running with root privileges' "$scratch/lintian.txt" || echo "(no tags)"
 [ "$status" -eq 0 ] || fail "lintian reports errors"
+
+echo "== every file the README's steps name, in both installs, outside share/doc"
+# The paths under /usr that the README's code blocks (less the lines a
+# program writes, "program: ...") and its inline commands (the code spans
+# with a blank) name, and the unit templates behind the instances that
+# systemctl is given: each is in the package (as /usr) and in the source
+# install (as /usr/local), and none lies under share/doc, which a minimized
+# system leaves out.
+readme_code=$(awk '/^```/ { block = !block; next } block' "$src/README.md" | grep -v '^[a-z-]*: '
+              awk '/^```/ { block = !block; next } !block' "$src/README.md" | tr '\n' ' ' |
+                awk -F '`' '{ for (i = 2; i <= NF; i += 2) if ($i ~ / /) print $i }')
+package_files=$(dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }')
+named=$(grep -o '/usr\(/local\)\?/\(bin\|lib\|share\)/[A-Za-z0-9@._/+-]*' <<<"$readme_code" | sed 's|[/.]*$||' | sort -u)
+units_named=$(grep -o 'kelvane-[a-z-]*@[A-Za-z0-9_\\-]*\.\(service\|timer\)' <<<"$readme_code" |
+              sed 's|@.*\.|@.|' | sed 's|^|/usr/lib/systemd/system/|' | sort -u)
+count=0
+for path in $named $units_named; do
+  case $path in */share/doc | */share/doc/*) fail "a step of the README needs $path, under share/doc" ;; esac
+  package_path=${path#/usr/local}; package_path=/usr${package_path#/usr}
+  source_path=/usr/local${package_path#/usr}
+  grep -qx -- "$package_path/\?" <<<"$package_files" || grep -q -- "^$package_path/" <<<"$package_files" ||
+    fail "the README names $path, and the package holds no $package_path"
+  [ -e "$scratch/root$source_path" ] || fail "the README names $path, and the source install holds no $source_path"
+  count=$((count + 1))
+done
+[ "$count" -ge 8 ] || fail "the README's steps name only $count files under /usr: the search for them is broken"
+echo "$count paths the README's steps name are in the package and the source install, none under share/doc"
 
 echo "== an install of a build that fails installs nothing"
 echo '#error a source that does not build' >>"$src/userlist/userlist.cpp"

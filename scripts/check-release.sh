@@ -95,7 +95,7 @@ for arch in "${arches[@]}"; do
   ln -sf "$(command -v "$(triplet "$arch")-objdump")" "$tools/objdump"
   unpacked=$scratch/deb-$arch
   dpkg-deb -x "$deb" "$unpacked"
-  programs=("$unpacked"/usr/bin/{atclock,descfind,kvcommand,userlist})
+  programs=("$unpacked"/usr/bin/{atclock,descfind,dizlist,kvcommand,userlist})
   status=0
   PATH=$tools:$PATH hardening-check --nocfprotection "${programs[@]}" >"$scratch/hardening.txt" 2>&1 || status=$?
   sed "s|$unpacked||" "$scratch/hardening.txt"
@@ -108,11 +108,11 @@ for arch in "${arches[@]}"; do
   tarball=$dist/$name-$version-linux-$arch.tar.gz
   top=$name-$version-linux-$arch
   echo "== $(basename "$tarball")"
-  diff <(printf '%s\n' "$top/" "$top/"{LICENSE,README} "$top/bin/" "$top/bin/"{atclock,descfind,kvcommand,userlist} \
+  diff <(printf '%s\n' "$top/" "$top/"{LICENSE,README} "$top/bin/" "$top/bin/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist} \
            "$top/examples/" "$top/examples/"{K-USERS.BBS,descfind.cfg} "$top/examples/nightly/" \
-           "$top/examples/nightly/"{crontab,kelvane-files-bbs.service,kelvane-files-bbs.timer} \
-           "$top/examples/nightly/"{kelvane-nightly.service,kelvane-nightly.timer,rebuild-files-bbs} \
-           "$top/man/" "$top/man/man1/" "$top/man/man1/"{atclock,descfind,kvcommand,userlist}.1.gz) \
+           "$top/examples/nightly/"{atclock-nightly,crontab} \
+           "$top/man/" "$top/man/man1/" "$top/man/man1/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist}.1.gz \
+           "$top/systemd/" "$top/systemd/"kelvane-{files-bbs,nightly}@.{service,timer}) \
        <(tar -tzf "$tarball") || fail "$(basename "$tarball") does not hold the expected files in that order (< expected, > held)"
   tar -tvzf "$tarball" --numeric-owner | awk '$2 != "0/0" { bad = 1 } END { exit bad }' ||
     fail "$(basename "$tarball") has entries not owned by 0/0"
@@ -124,7 +124,7 @@ for arch in "${arches[@]}"; do
   fi
   empty=$scratch/empty-$arch
   mkdir -p "$empty"
-  for program in atclock descfind kvcommand userlist; do
+  for program in atclock descfind dizlist kvcommand userlist; do
     path=$extracted/$top/bin/$program
     info=$(file -b "$path")
     echo "$program: $info"

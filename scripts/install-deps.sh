@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes sure what a target needs is there, named by its Debian packages. On a
 # Debian system (dpkg-query present) it installs the missing ones, as root,
-# and does nothing when all are there. Elsewhere it installs nothing: it
+# and does nothing when all are there; it names them in one line, and the
+# package tools' own output goes to a log that is shown only when the
+# install fails. Elsewhere it installs nothing: it
 # looks for the command or file each package provides and names every one
 # missing; it fails only then.
 #   install-deps.sh                     everything: build, tests, benchmarks, fuzzing
@@ -24,8 +26,14 @@ if command -v dpkg-query >/dev/null; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}"
+  log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")
+  echo "install-deps.sh: installing ${need[*]}" >&2
+  if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${need[@]}"; } >"$log" 2>&1 </dev/null; then
+    cat "$log" >&2
+    echo "install-deps.sh: installing ${need[*]} failed (the package tools' output above, kept in $log)" >&2
+    exit 1
+  fi
+  rm -f "$log"
   exit 0
 fi
 

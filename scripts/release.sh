@@ -5,8 +5,9 @@
 #       with Debian's hardening flags (PIE, stack protector, _FORTIFY_SOURCE,
 #       RELRO, BIND_NOW)
 #   kelvane-utils-<version>-linux-<arch>.tar.gz  the five programs linked
-#       statically, for other distributions, with the pages, the examples,
-#       LICENSE and a README (packaging/README.release)
+#       statically and rebuild-files-bbs, for other distributions, with the
+#       pages, the examples, the systemd units, LICENSE and a README
+#       (packaging/README.release)
 #   SHA256SUMS                                   over all of them
 # The same commit gives the same bytes, wherever the tree lies: every time
 # stamp is the last commit's (SOURCE_DATE_EPOCH), the tree's path is mapped
@@ -97,23 +98,27 @@ package_deb() {  # ARCH DIR
 }
 
 # The tarball of ARCH, from its static build in DIR: bin/, man/man1/,
-# examples/ (with the nightly recipes), LICENSE and README under kelvane-utils-<version>-linux-<arch>/.
+# examples/ (with the nightly cron lines and loop), systemd/ (the units),
+# LICENSE and README under kelvane-utils-<version>-linux-<arch>/. Installed
+# for /usr/local, where its README has the programs put, so the units and
+# the nightly files name /usr/local/bin.
 package_tarball() {  # ARCH DIR
   local arch=$1 dir=$2 top=$name-$version-linux-$1 stage=$2/stage
   rm -rf "$stage"
-  logged "$dir.log" cmake --install "$dir" --strip --prefix "$stage/prefix"
-  local prefix=$stage/prefix tree=$stage/$top
-  mkdir -p "$tree/bin" "$tree/man/man1" "$tree/examples"
-  cp "$prefix/bin/"{atclock,descfind,dizlist,kvcommand,userlist} "$tree/bin/"
-  cp "$prefix/share/man/man1/"{atclock,descfind,dizlist,kvcommand,userlist}.1.gz "$tree/man/man1/"
-  cp "$prefix/share/doc/$name/examples/"{descfind.cfg,K-USERS.BBS} "$tree/examples/"
-  cp -R "$prefix/share/doc/$name/examples/nightly" "$tree/examples/"
+  logged "$dir.log" env DESTDIR="$stage/root" cmake --install "$dir" --strip --prefix /usr/local
+  local prefix=$stage/root/usr/local tree=$stage/$top
+  mkdir -p "$tree/bin" "$tree/man/man1" "$tree/examples/nightly" "$tree/systemd"
+  cp "$prefix/bin/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist} "$tree/bin/"
+  cp "$prefix/share/man/man1/"{atclock,descfind,dizlist,kvcommand,rebuild-files-bbs,userlist}.1.gz "$tree/man/man1/"
+  cp "$prefix/share/$name/"{descfind.cfg,K-USERS.BBS} "$tree/examples/"
+  cp "$prefix/share/$name/nightly/"{atclock-nightly,crontab} "$tree/examples/nightly/"
+  cp "$prefix/lib/systemd/system/"kelvane-* "$tree/systemd/"
   cp "$root/LICENSE" "$tree/LICENSE"
   sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" "$root/packaging/README.release" >"$tree/README"
   # Fixed modes, whatever the umask of the checkout was.
   find "$tree" -type d -exec chmod 0755 {} +
   find "$tree" -type f -exec chmod 0644 {} +
-  chmod 0755 "$tree/bin/"* "$tree/examples/nightly/rebuild-files-bbs"
+  chmod 0755 "$tree/bin/"* "$tree/examples/nightly/atclock-nightly"
   tar -C "$stage" --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" \
     --owner=0 --group=0 --numeric-owner -cf - "$top" | gzip -9 -n >"$dist/$top.tar.gz"
 }
