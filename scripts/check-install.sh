@@ -223,13 +223,13 @@ fi
 
 echo "== manual pages"
 # The pages as the build fills them in (the version from project()). They
-# refer to each other, and those four are checked to be installed above; the
+# refer to each other, and those six are checked to be installed above, and to a few of other packages (cron, setpriv, systemd); the
 # footer names the project, which mandoc's style check would leave to the
 # operating system.
 lint=$(mandoc -Tlint "$src"/build/man/*.1 2>&1 |
   grep -v 'referenced manual not found: Xr \(atclock\|descfind\|dizlist\|kvcommand\|rebuild-files-bbs\|userlist\) 1' |
-  grep -v 'referenced manual not found: Xr \(setpriv 1\|crontab 5\|systemd.timer 5\)' |
-  grep -v 'outdated mandoc.db lacks \(setpriv(1)\|crontab(5)\|systemd.timer(5)\) entry' |
+  grep -v 'referenced manual not found: Xr \(cron 8\|setpriv 1\|crontab 5\|systemd.timer 5\)' |
+  grep -v 'outdated mandoc.db lacks \(cron(8)\|setpriv(1)\|crontab(5)\|systemd.timer(5)\) entry' |
   grep -v 'STYLE: operating system explicitly specified: Os Kelvane utilities' || true)
 [ -z "$lint" ] || { echo "$lint"; fail "mandoc -Tlint found faults in the pages"; }
 ! grep -n '@[A-Z_]*@' "$src"/build/man/*.1 || fail "a page holds a placeholder the build did not fill in"
