@@ -8,7 +8,11 @@
 # (every other line), in both forms of a warning line; an emptied directory
 # gets an empty FILES.BBS; odd directory names; a FILES.BBS that is a link,
 # in another letter case, or not a file; the owner, group and mode; a run by
-# root in another user's directory; the refusals.
+# root in another user's directory; the refusals. The dizlist beside it:
+# real ZIP archives and DESCRIPT.ION as DIZLIST.LST, named last and first,
+# the exact FILES.BBS both ways; a damaged archive shown, the file rebuilt;
+# a dizlist that fails or is missing, named or not; the morning's report,
+# exact, and a quiet night.
 #   rebuild_files_bbs_test.sh SOURCE_DIR BINARY_DIR
 set -euo pipefail
 src=$1
