@@ -20,9 +20,9 @@
 # takes them and a configuration without it is as before. dizlist's warnings
 # never keep the old file (they keep one archive's description out, no
 # more). A dizlist that fails leaves no DIZLIST.LST: a configuration that
-# names it then meets a list it cannot open, and the old file stays, as it
-# would not lose the archives' descriptions; one that does not name it loses
-# nothing. After the new file is in place, dizlist --report says on standard
+# names it then meets a list it cannot open, and the old file stays rather
+# than a new one without the archives' descriptions; one that does not name
+# it loses nothing. After the new file is in place, dizlist --report says on standard
 # output which files it does not describe, and nothing on a night when it
 # describes them all: the morning's mail or journal.
 #
