@@ -507,4 +507,4 @@ if [ "$(id -u)" -ne 0 ]; then
   refused 2 'cannot be entered' "$scratch/locked"
 fi
 cmp -s "$scratch/before" "$board/FILES.BBS" || fail "a refused run changed FILES.BBS"
-echo "rebuild-files-bbs: installed beside descfind and run under cron; ${#rows[@]} kinds of descfind's lines judged; emptied, odd, linked, owned; refusals one line each"
+echo "rebuild-files-bbs: installed beside descfind and run under cron; ${#rows[@]} kinds of descfind's lines judged; DIZLIST.LST last and first, a damaged archive, a failing and a missing dizlist, the report and a quiet night; emptied, odd, linked, owned; refusals one line each"
