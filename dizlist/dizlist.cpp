@@ -121,13 +121,6 @@ void ReadDescriptIon(Text directory) {
 
 // ---- the list ------------------------------------------------------------------------
 
-// The directory's own description files, which no archive warning is about.
-bool IsDescriptionFile(Text dosName) {
-    WorkString name = Str(dosName);
-    return (name.length == 9 && PositionOf(Lit("FILES.BBS"), dosName) == 1) ||
-           (name.length == 12 && PositionOf(Lit("DESCRIPT.ION"), dosName) == 1);
-}
-
 // The archive's description, by the library or by arj; its warning.
 ArchiveDescription DescriptionOf(Text path) {
     ArchiveDescription read = ReadArchiveDescription(path);
@@ -155,6 +148,7 @@ void ListEntry(const Arguments& args, int entry) {
         WriteEntryLine(StandardOutput, stored.View(), descript);
         return;
     }
+    // The directory's own description files are no archives to warn of.
     bool noArchive = read.outcome == ArchiveOutcome::NotAnArchive || read.outcome == ArchiveOutcome::Empty;
     if (noArchive && !IsDescriptionFile(dosName)) WarnOfNoArchive(path.View(), read.outcome);
 }

@@ -33,3 +33,8 @@ int TakenEntryOf(const NameTable& names, Text name) {
     }
     return 0;
 }
+
+bool IsDescriptionFile(Text dosName) {
+    return (dosName.length == 9 && PositionOf(Lit("FILES.BBS"), dosName) == 1) ||
+           (dosName.length == 12 && PositionOf(Lit("DESCRIPT.ION"), dosName) == 1);
+}

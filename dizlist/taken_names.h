@@ -14,3 +14,8 @@ int TakenEntryOf(const NameTable& names, Text name);
 // The DOS name of a stored entry: without the dot that a name without an
 // extension is stored with.
 Text DosNameOfEntry(const Name& entry);
+
+// Whether a DOS name (upper case, as DosNameOfEntry gives it) is one of the
+// directory's own description files, FILES.BBS or DESCRIPT.ION: names that
+// DESCFIND takes like any other, but no file to describe.
+bool IsDescriptionFile(Text dosName);

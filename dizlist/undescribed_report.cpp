@@ -68,6 +68,13 @@ void CollectNonDosNames(Text directory) {
     std::sort(NonDosOrder, NonDosOrder + std::min(NonDosCount, ShownNonDosMax), ByteOrder);
 }
 
+// ---- the names to account for -------------------------------------------------
+
+// A taken name that is a file to describe: not the directory's own
+// FILES.BBS or DESCRIPT.ION, which would otherwise stand every morning among
+// the files no source described.
+bool ToDescribe(const NameTable& names, int entry) { return !IsDescriptionFile(DosNameOfEntry(names.entries[entry])); }
+
 // ---- the names past the 4000th: the search goes on from the first of them ----
 
 int CountLeftOut(const SearchRec& found, uint16_t searchState) {
@@ -75,7 +82,7 @@ int CountLeftOut(const SearchRec& found, uint16_t searchState) {
     static SearchRec walk;
     walk = found;
     int count = 0;
-    for (DosError = 0; DosError == 0; FindNext(walk)) ++count;
+    for (DosError = 0; DosError == 0; FindNext(walk)) count += IsDescriptionFile(walk.name.View()) ? 0 : 1;
     return count;
 }
 
@@ -112,9 +119,12 @@ void WriteUndescribedReport(const NameTable& names, const SearchRec& found, Text
     MarkDescribed(names, filesBbs);
     int leftOut = CountLeftOut(found, searchState);
     CollectNonDosNames(directory);
-    int described = 0;
-    for (int i = 1; i <= names.nameCount; ++i) described += Described[i] ? 1 : 0;
-    int undescribed = names.nameCount - described;
+    int described = 0, undescribed = 0;
+    for (int i = 1; i <= names.nameCount; ++i) {
+        if (!ToDescribe(names, i)) continue;
+        if (Described[i]) ++described;
+        else ++undescribed;
+    }
 
     WorkString title = Joined(Lit("Files of "), directory);
     Append(title, Lit(" matching "));
@@ -129,13 +139,14 @@ void WriteUndescribedReport(const NameTable& names, const SearchRec& found, Text
     if (undescribed > 0) {
         Heading("Described by no source (no line in FILES.BBS):");
         for (int i = 1; i <= names.nameCount; ++i)
-            if (!Described[i]) NameLine(DosNameOfEntry(names.entries[i]));
+            if (ToDescribe(names, i) && !Described[i]) NameLine(DosNameOfEntry(names.entries[i]));
     }
     if (leftOut > 0) {
         Heading("Past the 4000th name (descfind takes the first 4000 in name order):");
         static SearchRec walk;
         walk = found;
-        for (DosError = 0; DosError == 0; FindNext(walk)) NameLine(walk.name.View());
+        for (DosError = 0; DosError == 0; FindNext(walk))
+            if (!IsDescriptionFile(walk.name.View())) NameLine(walk.name.View());
     }
     if (NonDosCount > 0) {
         Heading("Not DOS 8.3 names (NAME.EXT, at most 8 and 3 characters, no blank), never seen by descfind:");

@@ -14,10 +14,21 @@
 # goes in. The descfind is the one installed beside this program, whatever
 # PATH a cron or systemd job has.
 #
+# First, the dizlist beside it writes the descriptions the files carry
+# (FILE_ID.DIZ, DESC.SDI, DESCRIPT.ION) as DIZLIST.LST in the scratch
+# directory, where descfind runs, so a configuration line "DIZLIST.LST 1 14"
+# takes them and a configuration without it is as before. dizlist's warnings
+# never keep the old file (they keep one archive's description out, no
+# more). A dizlist that fails leaves no DIZLIST.LST: a configuration that
+# names it then meets a list it cannot open, and the old file stays rather
+# than a new one without the archives' descriptions; one that does not name
+# it loses nothing. After the new file is in place, dizlist --report says on standard
+# output which files it does not describe, and nothing on a night when it
+# describes them all: the morning's mail or journal.
+#
 # The run reads like its steps, at the end: the arguments, the directory,
 # the build in the scratch directory, the judgement of the lines each lister
-# wrote, the install. A further lister of the same files is one more build
-# step, its lines judged as descfind's are.
+# wrote, the install, the report.
 #
 # The build fills in the version; the exit status is 0 rebuilt, 1 the old
 # file kept, 2 nothing tried (the arguments, the directory, no descfind),
@@ -30,10 +41,14 @@ product='@KV_PRODUCT_NAME@'
 synopsis="Usage: rebuild-files-bbs [--] DIRECTORY [PATTERN]
 Builds FILES.BBS of DIRECTORY anew with descfind, from the files that match
 PATTERN (a name pattern, default '*.*'), and puts it in place in one rename,
-for a nightly job. The old FILES.BBS stays when descfind reports a failure
-or a warning that leaves the new one short. Runs the descfind installed
-beside it (DESCFIND=PATH names another); run by root, it runs as the owner
-of DIRECTORY. Exit status: 0 rebuilt, 1 the old file kept, 2 nothing done.
+for a nightly job. The descriptions the archives carry, written by dizlist
+as DIZLIST.LST where descfind runs, are taken by a configuration line
+'DIZLIST.LST 1 14'. The old FILES.BBS stays when descfind reports a failure
+or a warning that leaves the new one short. Then the files the new one does
+not describe are named on standard output (nothing when it describes all).
+Runs the descfind and dizlist installed beside it (DESCFIND=PATH and
+DIZLIST=PATH name others); run by root, it runs as the owner of DIRECTORY.
+Exit status: 0 rebuilt, 1 the old file kept, 2 nothing done.
   -h, --help show this text
   --version  show the version"
 
@@ -101,19 +116,39 @@ read_arguments() {
 }
 
 # This program's own path, links resolved, so that a link to it elsewhere
-# still finds the descfind of its own install.
-find_descfind() {
+# still finds the descfind and dizlist of its own install.
+find_programs() {
   self=$(readlink -f -- "$0" 2>/dev/null) || self=$0
   case $self in /*) ;; *) self=$(pwd)/$self ;; esac
-  if [ -n "${DESCFIND-}" ]; then
-    descfind=$DESCFIND
-    case $descfind in /* | */*) ;; *) return 0 ;; esac  # a name alone: found on PATH
-    case $descfind in /*) ;; *) descfind=$(pwd)/$descfind ;; esac
-  else
-    descfind=${self%/*}/descfind
-  fi
+  descfind=$(program_path descfind "${DESCFIND-}")
+  case $descfind in */*) ;; *) return 0 ;; esac  # a name alone: found on PATH
   [ -x "$descfind" ] && [ ! -d "$descfind" ] ||
     refuse "$(shown "$descfind")" "no descfind to run there (it is installed beside rebuild-files-bbs; DESCFIND=PATH names another)"
+}
+
+# program_path NAME SETTING: the program NAME beside this one, or the one
+# the setting names (a path, made absolute, as the run changes directory;
+# or a name alone, left for PATH).
+program_path() {
+  if [ -z "$2" ]; then printf '%s\n' "${self%/*}/$1"; return; fi
+  case $2 in
+    /* | */*) ;;
+    *) printf '%s\n' "$2"; return ;;
+  esac
+  case $2 in /*) printf '%s\n' "$2" ;; *) printf '%s\n' "$(pwd)/$2" ;; esac
+}
+
+# The dizlist to run, in $dizlist; none there is no refusal, since a
+# configuration without DIZLIST.LST needs none: $dizlist_failure says why.
+find_dizlist() {
+  dizlist=$(program_path dizlist "${DIZLIST-}")
+  dizlist_failure=
+  case $dizlist in
+    */*) [ -x "$dizlist" ] && [ ! -d "$dizlist" ] && return 0 ;;
+    *) found=$(command -v -- "$dizlist" 2>/dev/null) && [ -n "$found" ] && { dizlist=$found; return 0; } ;;
+  esac
+  dizlist_failure="no dizlist to run at $(shown "$dizlist") (it is installed beside rebuild-files-bbs; DIZLIST=PATH names another)"
+  dizlist=
 }
 
 # ---- the directory ---------------------------------------------------------------
@@ -174,6 +209,48 @@ find_old_file() {
 
 # ---- the build -----------------------------------------------------------------------
 
+# dizlist on the directory and pattern: the descriptions the files carry,
+# as DIZLIST.LST in the scratch directory, for descfind. It runs in the
+# directory, on '.', as any path with a blank or over 79 characters is one
+# it does not take; its lines name the files './NAME'. A dizlist that fails
+# leaves no list, never half of one.
+build_with_dizlist() {
+  list=$scratch/DIZLIST.LST
+  : >"$scratch/dizlist.errors"
+  if [ -z "$dizlist" ]; then
+    : >"$scratch/dizlist.shown"
+    return
+  fi
+  dizlist_status=0
+  "$dizlist" . "$pattern" </dev/null >"$list" 2>"$scratch/dizlist.errors" || dizlist_status=$?
+  if [ "$dizlist_status" -ne 0 ]; then
+    rm -f -- "$list"
+    dizlist_failure="dizlist ended with $dizlist_status (above)"
+  fi
+  judge_dizlist_lines
+}
+
+# dizlist's lines to show: all of them when it failed. Else every warning
+# but those the morning's report states of the same files, when they stay
+# undescribed: a file that is no archive, or of 0 bytes (the text files and
+# programs of any download directory, every night), and the names past the
+# 4000th. A damaged, encrypted or cut archive, arj missing, a DESCRIPT.ION
+# not read: shown.
+judge_dizlist_lines() {
+  : >"$scratch/dizlist.shown"
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [ -z "$dizlist_failure" ]; then
+      case $line in
+        'dizlist: warning: '*': not an archive: no description' | \
+        'dizlist: warning: '*': empty file (0 bytes): no archive, no description' | \
+        'dizlist: warning: '*': more than 4000 names match; from '*' on they are not taken, as descfind takes none of them')
+          continue ;;
+      esac
+    fi
+    printf '%s\n' "$line" >>"$scratch/dizlist.shown"
+  done <"$scratch/dizlist.errors"
+}
+
 # descfind in the scratch directory, over '../PATTERN': its new FILES.BBS,
 # its console text (out) and its lines on standard error (errors).
 build_with_descfind() {
@@ -190,6 +267,11 @@ build_with_descfind() {
   elif [ "$verdict" != kept ] && [ ! -f "$new" ]; then
     verdict=kept
     reason="descfind wrote no new one"
+  fi
+  # The configuration names the list that dizlist failed to write.
+  if [ "$verdict" = kept ] && [ -n "$dizlist_failure" ] &&
+     grep -qi '^descfind: DIZLIST\.LST: ' "$scratch/descfind.faults"; then
+    reason="DIZLIST.LST, which the configuration names, is missing: $dizlist_failure"
   fi
 }
 
@@ -254,9 +336,10 @@ install_new_file() {
 }
 
 # kept REASON: the old FILES.BBS stays (or none is written, where there was
-# none), the listers' lines shown first, as they wrote them.
+# none), the listers' lines shown first, as they wrote them (dizlist's
+# without those the report would state).
 kept() {
-  cat "$scratch"/*.errors >&2 2>/dev/null
+  cat "$scratch/dizlist.shown" "$scratch/descfind.errors" >&2 2>/dev/null
   if [ -e "$old" ] || [ -L "$old" ]; then
     say "$shown_dir" "kept the old $(shown "$old"): $1"
   else
@@ -272,10 +355,41 @@ report() {
     kept) kept "$reason" ;;
     empty) warn "$shown_dir" "no file here matches $(shown "$pattern"), so FILES.BBS now lists none" ;;
   esac
+  if [ -n "$dizlist_failure" ]; then
+    cat "$scratch/dizlist.shown" >&2
+    warn "$shown_dir" "rebuilt $(shown "$old") without DIZLIST.LST: $dizlist_failure"
+  elif [ -s "$scratch/dizlist.shown" ]; then
+    cat "$scratch/dizlist.shown" >&2
+    warn "$shown_dir" "rebuilt $(shown "$old"); dizlist's warnings above change nothing but DIZLIST.LST"
+  fi
   if [ -s "$scratch/descfind.passed" ]; then
     cat "$scratch/descfind.passed" >&2
     warn "$shown_dir" "rebuilt $(shown "$old"); descfind's warnings above change nothing in it"
   fi
+}
+
+# ---- the report -------------------------------------------------------------------------
+
+# Which files the new FILES.BBS does not describe, by dizlist --report, on
+# standard output (cron mails it, the journal keeps it) when there is any:
+# the report's first block, its five lines, alone means all is described.
+# As Linux text, CR dropped (the journal takes a line with a CR for binary
+# data), under a title that names the directory by its whole path.
+report_undescribed() {
+  [ -n "$dizlist" ] || return 0
+  report_status=0
+  "$dizlist" --report . "$pattern" </dev/null >"$scratch/report" 2>"$scratch/report.errors" || report_status=$?
+  if [ "$report_status" -ne 0 ]; then
+    cat "$scratch/report.errors" >&2
+    warn "$shown_dir" "no report of the files FILES.BBS does not describe: dizlist --report ended with $report_status (above)"
+    return 0
+  fi
+  cat "$scratch/report.errors" >&2
+  [ "$(wc -l <"$scratch/report")" -gt 5 ] || return 0
+  KV_DIRECTORY=$shown_dir LC_ALL=C awk '
+    { sub(/\r$/, "") }
+    NR == 1 && index($0, "Files of . ") == 1 { $0 = "Files of " ENVIRON["KV_DIRECTORY"] substr($0, 11) }
+    { print }' "$scratch/report"
 }
 
 cleanup() {
@@ -288,10 +402,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 255' HUP INT TERM
 read_arguments "$@"
-find_descfind
+find_programs
+find_dizlist
 enter_directory
 find_old_file
+build_with_dizlist
 build_with_descfind
 [ "$verdict" = kept ] || install_new_file
 report
+report_undescribed
 exit 0

@@ -165,14 +165,17 @@ step "$qs/bbs/files" "$qs/bbs/descfind" '*.*' </dev/null >/dev/null
 cmp -s "$qs/files/FILES.BBS" "$qs/bbs/files/FILES.BBS" || fail "the system configuration and the link recipe gave different FILES.BBS"
 echo "descfind: system configuration and link recipe: $(grep -c . "$qs/files/FILES.BBS") lines of FILES.BBS"
 # Every night's rebuild, as cron runs it: a bare environment, PATH
-# /usr/bin:/bin, the descfind beside it; run twice, the same FILES.BBS.
+# /usr/bin:/bin, the descfind and dizlist beside it; run twice, the same
+# FILES.BBS, and the morning's report on standard output names NOTES.TXT,
+# which no list holds, alone.
 for night in 1 2; do
   env -i HOME="$qs/home" LOGNAME=bbs SHELL=/bin/sh PATH=/usr/bin:/bin /bin/sh -c '"$0" "$1"' \
-    "$bin/rebuild-files-bbs" "$qs/bbs/files" 2>"$qs/err" || { cat "$qs/err"; fail "rebuild-files-bbs under cron, night $night"; }
+    "$bin/rebuild-files-bbs" "$qs/bbs/files" >"$qs/out" 2>"$qs/err" || { cat "$qs/err"; fail "rebuild-files-bbs under cron, night $night"; }
   [ ! -s "$qs/err" ] || { cat "$qs/err"; fail "rebuild-files-bbs under cron wrote to standard error"; }
   cmp -s "$qs/files/FILES.BBS" "$qs/bbs/files/FILES.BBS" || fail "rebuild-files-bbs under cron did not give the FILES.BBS of one run"
+  [ "$(grep '^  [^ ]' "$qs/out")" = "  NOTES.TXT" ] || { cat "$qs/out"; fail "rebuild-files-bbs under cron: the report does not name NOTES.TXT alone"; }
 done
-echo "rebuild-files-bbs: under cron's PATH, two nights give the FILES.BBS of one run"
+echo "rebuild-files-bbs: under cron's PATH, two nights give the FILES.BBS of one run and the report of NOTES.TXT"
 
 step "$qs/kelvane" userlist </dev/null >"$qs/users.txt"
 [ ! -s "$qs/err" ] && [ "$(wc -l <"$qs/users.txt")" -eq 10 ] || fail "userlist did not list the 10 sample users alone"

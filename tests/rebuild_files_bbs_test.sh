@@ -8,7 +8,11 @@
 # (every other line), in both forms of a warning line; an emptied directory
 # gets an empty FILES.BBS; odd directory names; a FILES.BBS that is a link,
 # in another letter case, or not a file; the owner, group and mode; a run by
-# root in another user's directory; the refusals.
+# root in another user's directory; the refusals. The dizlist beside it:
+# real ZIP archives and DESCRIPT.ION as DIZLIST.LST, named last and first,
+# the exact FILES.BBS both ways; a damaged archive shown, the file rebuilt;
+# a dizlist that fails or is missing, named or not; the morning's report,
+# exact, and a quiet night.
 #   rebuild_files_bbs_test.sh SOURCE_DIR BINARY_DIR
 set -euo pipefail
 src=$1
@@ -46,9 +50,9 @@ cron() {  # COMMAND
   env -i HOME="$home" LOGNAME=bbs SHELL=/bin/sh PATH=/usr/bin:/bin /bin/sh -c "$1"
 }
 quoted() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
-status_of() {  # COMMAND...: its exit status in $status, standard error in $scratch/err
+status_of() {  # COMMAND...: its exit status in $status, standard output and error in $scratch/out, err
   status=0
-  "$@" 2>"$scratch/err" || status=$?
+  "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
 }
 no_scratch_left() {  # DIR
   [ -z "$(find "$1" -name '.rebuild-files-bbs.*')" ] || fail "$2: a scratch directory was left behind"
@@ -66,6 +70,8 @@ for night in 1 2; do
     status_of cron "$(quoted "$program") $(quoted "$board")"
     [ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] || { cat "$scratch/err"; fail "night $night, $program under cron: exit code $status"; }
     cmp -s "$once/FILES.BBS" "$board/FILES.BBS" || fail "night $night, $program: FILES.BBS is not the one a single run writes"
+    # The morning's report: NOTES.TXT, which no list holds, alone.
+    [ "$(grep '^  [^ ]' "$scratch/out")" = "  NOTES.TXT" ] || { cat "$scratch/out"; fail "night $night: the report does not name NOTES.TXT alone"; }
   done
 done
 [ "$(stat -c %a "$board/FILES.BBS")" = 640 ] || fail "the new FILES.BBS did not keep the old one's mode"
@@ -123,7 +129,7 @@ for row in "${rows[@]}"; do
   lines=${rest#*|}
   printf 'the old list\r\n' >"$judged/FILES.BBS"
   status=0
-  STUB_LINES=$lines STUB_STATUS=$code DESCFIND=$stub "$rebuild" "$judged" 2>"$scratch/err" || status=$?
+  STUB_LINES=$lines STUB_STATUS=$code DESCFIND=$stub "$rebuild" "$judged" >"$scratch/out" 2>"$scratch/err" || status=$?
   shown="row [$lines], descfind ending with $code"
   if [ -n "$lines" ]; then
     head -n "$(printf '%s\n' "$lines" | wc -l)" "$scratch/err" | cmp -s - <(printf '%s\n' "$lines") ||
@@ -154,7 +160,7 @@ done
 # A descfind that ends with 0 and says nothing, but writes no FILES.BBS.
 printf 'the old list\r\n' >"$judged/FILES.BBS"
 status=0
-STUB_NO_FILE=1 STUB_LINES= DESCFIND=$stub "$rebuild" "$judged" 2>"$scratch/err" || status=$?
+STUB_NO_FILE=1 STUB_LINES= DESCFIND=$stub "$rebuild" "$judged" >"$scratch/out" 2>"$scratch/err" || status=$?
 [ "$status" -eq 1 ] && [ "$(cat "$scratch/err")" = "rebuild-files-bbs: $judged: kept the old FILES.BBS: descfind wrote no new one" ] ||
   { cat "$scratch/err"; fail "a descfind that wrote no file: exit code $status"; }
 
@@ -207,6 +213,152 @@ status_of cron "$(quoted "$rebuild") $(quoted "$scratch/bare")"
 [ "$status" -eq 0 ] && [ -f "$scratch/bare/FILES.BBS" ] && [ ! -s "$scratch/bare/FILES.BBS" ] ||
   { cat "$scratch/err"; fail "an empty directory got no empty FILES.BBS (exit code $status)"; }
 
+# ---- the archives' descriptions: dizlist beside it, and the morning's report -------------
+# Real archives made here by zip; DESCRIPT.ION; the example's text files,
+# which are no archives (dizlist's warning of each is the report's to
+# state); a name that is no DOS name. The directory's path holds a blank,
+# which dizlist takes only as '.'. The list is DIZLIST.LST in the scratch
+# directory, taken by the configuration line that names it.
+diz="$scratch/dl with archives"
+fresh_board "$diz"
+mkdir "$scratch/zip-made" "$scratch/zip-made/sub"
+(
+  cd "$scratch/zip-made"
+  printf 'Foo, as its archive says   \r\n\r\n' >FILE_ID.DIZ
+  printf 'the program\r\n' >FOO.EXE
+  rm -f "$diz/FOO.ZIP"
+  zip -q -X "$diz/FOO.ZIP" FILE_ID.DIZ FOO.EXE
+  printf '\nNew upload of the week\n  with a second line  \n\x1a\n' >file_id.diz
+  printf 'not the description\r\n' >sub/FILE_ID.DIZ
+  zip -q -X "$diz/NEW.ZIP" file_id.diz sub/FILE_ID.DIZ FOO.EXE
+)
+head -c 100 "$diz/NEW.ZIP" >"$diz/BAD.ZIP"
+printf 'NOTES.TXT Notes, from DESCRIPT.ION\x04\x01tail\r\n"read me first.txt" a long name, which descfind never takes\r\n' >"$diz/DESCRIPT.ION"
+printf 'long text\r\n' >"$diz/read me first.txt"
+printf 'an old line\r\n' >"$diz/FILES.BBS"
+lists_config=$(cat "$config")
+newfiles=$scratch/lists/newfiles.lst
+archive=$scratch/lists/archive.lst
+diz_list=$'FOO.ZIP      Foo, as its archive says\r\nNEW.ZIP      New upload of the week\r\n               with a second line\r\nNOTES.TXT    Notes, from DESCRIPT.ION\r\n'
+header() { printf -v "$1" '\r\n - DescFind : %s\r\n\r\n' "$2"; }  # VARIABLE LIST: the block's header
+header newfiles_header "$newfiles"
+header archive_header "$archive"
+header diz_header DIZLIST.LST
+# The lists alone (no line names DIZLIST.LST).
+lists_only="$newfiles_header"$'FOO.ZIP      Foo utility 2.0, the file organizer\r\n             runs on any PC with 256 KB\r\n             shareware, register for $10\r\nGAME.ARJ     Space game with sound blaster support\r\n             and joystick\r\n'"$archive_header"$'README       Read this first\r\nUTIL.EXE     Handy utility collection\r\n'
+# Lists first: the board's lists describe what they hold, the archives the rest.
+lists_first="$lists_only$diz_header"$'NEW.ZIP      New upload of the week\r\n               with a second line\r\nNOTES.TXT    Notes, from DESCRIPT.ION\r\n'
+# Archives first: every file that carries a description gets it.
+archives_first="$diz_header"$'FOO.ZIP      Foo, as its archive says\r\nNEW.ZIP      New upload of the week\r\n               with a second line\r\nNOTES.TXT    Notes, from DESCRIPT.ION\r\n'"$newfiles_header"$'GAME.ARJ     Space game with sound blaster support\r\n             and joystick\r\n'"$archive_header"$'README       Read this first\r\nUTIL.EXE     Handy utility collection\r\n'
+damaged_lines="dizlist: warning: ./BAD.ZIP: a ZIP without its central directory: cut short or damaged
+rebuild-files-bbs: warning: $diz: rebuilt FILES.BBS; dizlist's warnings above change nothing but DIZLIST.LST"
+report_text="Files of $diz matching *.*, against its FILES.BBS:
+      6 described in FILES.BBS
+      1 described by no source
+      0 past the 4000th name: not taken
+      1 not DOS 8.3 names: never seen
+
+Described by no source (no line in FILES.BBS):
+  BAD.ZIP
+
+Not DOS 8.3 names (NAME.EXT, at most 8 and 3 characters, no blank), never seen by descfind:
+  read me first.txt"
+# dizlist's own list, the oracle of what descfind reads from DIZLIST.LST.
+[ "$(cd "$diz" && "$prefix/bin/dizlist" . 2>/dev/null; printf x)" = "${diz_list}x" ] ||
+  fail "dizlist's list of the archives is not the expected one"
+cron_on() {  # DIR [SETTINGS]: a cron run, standard output in $scratch/out, standard error in $scratch/err
+  status=0
+  cron "${2-}${2:+ }$(quoted "$rebuild") $(quoted "$1")" >"$scratch/out" 2>"$scratch/err" || status=$?
+}
+for order in last first; do
+  if [ "$order" = last ]; then
+    printf '%s\r\nDIZLIST.LST 1 14\r\n' "$lists_config" >"$config"
+    want=$lists_first
+  else
+    printf 'DIZLIST.LST 1 14\r\n%s\r\n' "$lists_config" >"$config"
+    want=$archives_first
+  fi
+  for night in 1 2; do
+    cron_on "$diz"
+    [ "$status" -eq 0 ] || { cat "$scratch/err"; fail "DIZLIST.LST $order, night $night: exit code $status"; }
+    [ "$(cat "$diz/FILES.BBS"; printf x)" = "${want}x" ] ||
+      { cat -A "$diz/FILES.BBS"; fail "DIZLIST.LST $order, night $night: FILES.BBS is not the expected one"; }
+    # The damaged archive is named, and the file rebuilt all the same.
+    [ "$(cat "$scratch/err")" = "$damaged_lines" ] ||
+      { cat "$scratch/err"; fail "DIZLIST.LST $order: not the damaged archive's warning and the rebuild's line"; }
+    [ "$(cat "$scratch/out"; printf x)" = "$report_text
+x" ] || { cat -A "$scratch/out"; fail "DIZLIST.LST $order: not the report expected on standard output"; }
+  done
+  no_scratch_left "$diz" "DIZLIST.LST $order"
+done
+# Not named: FILES.BBS is what descfind alone writes from the lists, and
+# the report names what they leave out.
+printf '%s\r\n' "$lists_config" >"$config"
+cron_on "$diz"
+[ "$status" -eq 0 ] && [ "$(cat "$scratch/err")" = "$damaged_lines" ] || { cat "$scratch/err"; fail "DIZLIST.LST not named: exit code $status"; }
+[ "$(cat "$diz/FILES.BBS"; printf x)" = "${lists_only}x" ] || fail "DIZLIST.LST not named: FILES.BBS is not the lists' alone"
+grep -q '^  NEW.ZIP$' "$scratch/out" && grep -q '^  NOTES.TXT$' "$scratch/out" ||
+  { cat "$scratch/out"; fail "DIZLIST.LST not named: the report does not name the files only the archives describe"; }
+
+# A quiet night: every file described, every name a DOS name; nothing on
+# standard output or standard error.
+printf 'DIZLIST.LST 1 14\r\n%s\r\n' "$lists_config" >"$config"
+rm "$diz/BAD.ZIP" "$diz/read me first.txt"
+cron_on "$diz"
+[ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && [ ! -s "$scratch/out" ] ||
+  { cat "$scratch/err" "$scratch/out"; fail "a night with every file described was not quiet (exit code $status)"; }
+[ "$(cat "$diz/FILES.BBS"; printf x)" = "${archives_first}x" ] || fail "the quiet night's FILES.BBS is not the expected one"
+
+# A dizlist that fails leaves no DIZLIST.LST, never the half it wrote: named
+# in the configuration, the old FILES.BBS stays; not named, the rebuild goes
+# on. Its report is the installed dizlist's.
+failing=$scratch/failing-dizlist
+cat >"$failing" <<STUB
+#!/bin/sh
+[ "\$1" != --report ] || exec $(quoted "$prefix/bin/dizlist") "\$@"
+printf 'FOO.ZIP      half a list\r\n'
+echo 'dizlist: disk full (error 101)' >&2
+exit 101
+STUB
+chmod +x "$failing"
+for named in yes no; do
+  if [ "$named" = yes ]; then printf 'DIZLIST.LST 1 14\r\n%s\r\n' "$lists_config" >"$config"; else printf '%s\r\n' "$lists_config" >"$config"; fi
+  for way in failing missing; do
+    if [ "$way" = failing ]; then
+      setting="DIZLIST=$(quoted "$failing")"
+      why="dizlist ended with 101 (above)"
+      first=$'dizlist: disk full (error 101)\n'
+    else
+      setting="DIZLIST=$(quoted "$scratch/no-bin/dizlist")"
+      why="no dizlist to run at $scratch/no-bin/dizlist (it is installed beside rebuild-files-bbs; DIZLIST=PATH names another)"
+      first=
+    fi
+    printf 'the old list\r\n' >"$diz/FILES.BBS"
+    cron_on "$diz" "$setting"
+    if [ "$named" = yes ]; then
+      [ "$status" -eq 1 ] && [ "$(cat "$diz/FILES.BBS")" = $'the old list\r' ] ||
+        { cat "$scratch/err"; fail "a $way dizlist, DIZLIST.LST named: exit code $status, or the old FILES.BBS did not stay"; }
+      [ "$(cat "$scratch/err")" = "${first}descfind: DIZLIST.LST: No such file or directory (error 2)
+rebuild-files-bbs: $diz: kept the old FILES.BBS: DIZLIST.LST, which the configuration names, is missing: $why" ] ||
+        { cat "$scratch/err"; fail "a $way dizlist, DIZLIST.LST named: not the lines expected"; }
+      [ ! -s "$scratch/out" ] || { cat "$scratch/out"; fail "a $way dizlist: a report of the old FILES.BBS"; }
+    else
+      [ "$status" -eq 0 ] && [ "$(cat "$diz/FILES.BBS"; printf x)" = "${lists_only}x" ] ||
+        { cat "$scratch/err"; fail "a $way dizlist, DIZLIST.LST not named: exit code $status, or not the lists' FILES.BBS"; }
+      [ "$(cat "$scratch/err")" = "${first}rebuild-files-bbs: warning: $diz: rebuilt FILES.BBS without DIZLIST.LST: $why" ] ||
+        { cat "$scratch/err"; fail "a $way dizlist, DIZLIST.LST not named: not the lines expected"; }
+    fi
+    no_scratch_left "$diz" "a $way dizlist"
+  done
+done
+# Through a link elsewhere, the dizlist beside the link's target.
+printf 'DIZLIST.LST 1 14\r\n%s\r\n' "$lists_config" >"$config"
+status=0
+cron "$(quoted "$scratch/elsewhere/rebuild-files-bbs") $(quoted "$diz")" >"$scratch/out" 2>"$scratch/err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$scratch/err" ] && [ "$(cat "$diz/FILES.BBS"; printf x)" = "${archives_first}x" ] ||
+  { cat "$scratch/err"; fail "through a link, the dizlist of the install was not run (exit code $status)"; }
+printf '%s\r\n' "$lists_config" >"$config"
+
 # ---- odd directory names, given relative to the working directory -----------------------
 names=(- -x '-e x' 'a b' "it's \"quoted\"" ' lead blank' 'back\slash')
 odd=$scratch/odd
@@ -218,7 +370,7 @@ for name in "${names[@]}"; do
   rm -f -- "$odd/$name/FILES.BBS"
   # OLDPWD and CDPATH point elsewhere, as a login shell may leave them.
   status=0
-  (cd "$odd" && OLDPWD=$odd/decoy CDPATH=$odd/decoy HOME=$home "$rebuild" "$name" 2>"$scratch/err") || status=$?
+  (cd "$odd" && OLDPWD=$odd/decoy CDPATH=$odd/decoy HOME=$home "$rebuild" "$name" >"$scratch/out" 2>"$scratch/err") || status=$?
   [ "$status" -eq 0 ] || { cat "$scratch/err"; fail "directory '$name': exit code $status"; }
   cmp -s "$once/FILES.BBS" "$odd/$name/FILES.BBS" || fail "directory '$name' did not get its FILES.BBS"
 done
@@ -227,7 +379,7 @@ done
 for name in --help --lead -h '-- -n'; do
   fresh_board "$odd/$name"
   status=0
-  (cd "$odd" && HOME=$home "$rebuild" -- "$name" 2>"$scratch/err") || status=$?
+  (cd "$odd" && HOME=$home "$rebuild" -- "$name" >"$scratch/out" 2>"$scratch/err") || status=$?
   [ "$status" -eq 0 ] && cmp -s "$once/FILES.BBS" "$odd/$name/FILES.BBS" || { cat "$scratch/err"; fail "rebuild-files-bbs -- '$name': exit code $status"; }
 done
 
@@ -329,7 +481,7 @@ esc=$(printf '\033')
 refused() {  # STATUS WORDS ARGUMENTS...: the run ends with STATUS and says WORDS
   local want=$1 words=$2 status=0
   shift 2
-  "$rebuild" "$@" 2>"$scratch/err" || status=$?
+  "$rebuild" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
   [ "$status" -eq "$want" ] || { cat "$scratch/err"; fail "rebuild-files-bbs $*: ended with $status, not $want"; }
   [ "$(wc -l <"$scratch/err")" -eq 1 ] && grep -q "^rebuild-files-bbs: .*$words" "$scratch/err" ||
     { cat "$scratch/err"; fail "rebuild-files-bbs $*: not one line saying '$words'"; }
@@ -355,4 +507,4 @@ if [ "$(id -u)" -ne 0 ]; then
   refused 2 'cannot be entered' "$scratch/locked"
 fi
 cmp -s "$scratch/before" "$board/FILES.BBS" || fail "a refused run changed FILES.BBS"
-echo "rebuild-files-bbs: installed beside descfind and run under cron; ${#rows[@]} kinds of descfind's lines judged; emptied, odd, linked, owned; refusals one line each"
+echo "rebuild-files-bbs: installed beside descfind and run under cron; ${#rows[@]} kinds of descfind's lines judged; DIZLIST.LST last and first, a damaged archive, a failing and a missing dizlist, the report and a quiet night; emptied, odd, linked, owned; refusals one line each"

@@ -1,6 +1,8 @@
 // dizlist --report on one directory with described, undescribed, non-8.3
 // and over-4000 names: the exact report, after descfind wrote FILES.BBS
-// there; descfind's own output, files and exit code as without it.
+// there; descfind's own output, files and exit code as without it. The
+// directory's own FILES.BBS and DESCRIPT.ION, and its directories (the
+// nightly rebuild's scratch directory among them), are no files to describe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,6 +29,7 @@ TEST(DizlistReport, DescribedUndescribedNonDosAndPastTheLimit) {
     ASSERT_EQ(mkdir(dir.At("dl/SUBDIR").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.At("dl/Long Dir").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(dir.At("dl/FIFO.ZIP").c_str(), 0644), 0);
+    dir.Write("dl/DESCRIPT.ION", "A0003.ZIP three\r\n");
     dir.Write("all.lst", "A0001.ZIP    one\r\n             more of one\r\nA0002.ZIP    two\r\n");
     dir.Write("descfind.cfg", "../all.lst 1 14\r\n");
     Launch descfind{.program = DESCFIND_BIN, .argv0 = dir.At("descfind"), .args = {"*.*"}, .workDir = dir.At("dl")};
@@ -44,7 +47,7 @@ TEST(DizlistReport, DescribedUndescribedNonDosAndPastTheLimit) {
         "Files of dl matching *.*, against its FILES.BBS:\r\n"
         "      2 described in FILES.BBS\r\n"
         "   3998 described by no source\r\n"
-        "      6 past the 4000th name: not taken\r\n"
+        "      5 past the 4000th name: not taken\r\n"
         "      6 not DOS 8.3 names: never seen\r\n"
         "\r\n"
         "Described by no source (no line in FILES.BBS):\r\n";
@@ -52,7 +55,6 @@ TEST(DizlistReport, DescribedUndescribedNonDosAndPastTheLimit) {
         if (i != 1 && i != 2) expected += "  " + Numbered(i) + "\r\n";
     expected += "\r\nPast the 4000th name (descfind takes the first 4000 in name order):\r\n";
     for (int i = 4000; i < 4005; ++i) expected += "  " + Numbered(i) + "\r\n";
-    expected += "  FILES.BBS\r\n";
     expected +=
         "\r\nNot DOS 8.3 names (NAME.EXT, at most 8 and 3 characters, no blank), never seen by descfind:\r\n"
         "  .hidden\r\n"
@@ -88,16 +90,26 @@ TEST(DizlistReport, PatternAndNoFilesBbs) {
               "  notes.text\r\n");
 }
 
+// Every file described: the counts alone. FILES.BBS with no line of its
+// own, DESCRIPT.ION (in lower case), a directory named like an archive and
+// the rebuild's scratch directory with its files are not counted.
 TEST(DizlistReport, EverythingDescribed) {
     ScratchDir dir;
     dir.Write("dl/ONE.ZIP", "");
     dir.Write("dl/README", "");
-    dir.Write("dl/FILES.BBS", "ONE.ZIP      one\r\nREADME       read me\r\nFILES.BBS    this list\r\n");
+    dir.Write("dl/descript.ion", "ONE.ZIP the first\r\n");
+    dir.Write("dl/FILES.BBS", "ONE.ZIP      one\r\nREADME       read me\r\n");
+    ASSERT_EQ(mkdir(dir.At("dl/OLD.ZIP").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.At("dl/.rebuild-files-bbs.Ab12Cd").c_str(), 0700), 0);
+    dir.Write("dl/.rebuild-files-bbs.Ab12Cd/FILES.BBS", "");
+    dir.Write("dl/.rebuild-files-bbs.Ab12Cd/DIZLIST.LST", "");
     Launch report{.program = DIZLIST_BIN, .args = {"--report", "dl"}, .workDir = dir.path};
     Ending r = RunLaunch(report);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "Files of dl matching *.*, against its FILES.BBS:\r\n"
-              "      3 described in FILES.BBS\r\n"
+              "      2 described in FILES.BBS\r\n"
               "      0 described by no source\r\n"
               "      0 past the 4000th name: not taken\r\n"
               "      0 not DOS 8.3 names: never seen\r\n");
