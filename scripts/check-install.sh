@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Keeps the README's build steps, its quick start, its install recipe and the
 # package true. In a copy of the tree as a fresh clone has it, it runs the
-# README's build blocks (the sh blocks marked "<!-- ci: run -->") in the
-# order they stand, in that one tree: the quick start's install recipe
-# exactly as written (a plain Release build, no -Werror), its install staged
-# under a scratch root, then "make demo" and "make check". So a step that
+# build blocks (the sh blocks marked "<!-- ci: run -->") of the README and
+# then of the maintainer's book (MAINTAINING.md) in the order they stand, in
+# that one tree: the quick start's install recipe exactly as written (a
+# plain Release build, no -Werror), its install staged under a scratch root,
+# then "make demo" and "make check", then the book's plain build with the
+# tests. So a step that
 # leaves a build directory behind cannot spoil the next one unseen. Then it
 # checks the installed tree and follows the quick start on it: no COMSPEC,
 # the configuration in the system place (/etc/kelvane-utils, so it runs as
@@ -63,17 +65,21 @@ else
 fi
 [ ! -e "$src/build" ] && [ ! -e "$src/build-make" ] || fail "the copy of the tree holds a build directory"
 
-# The README's build steps: the lines of every sh block marked for CI, in
-# the order the blocks stand.
-steps=$(awk '/^<!-- ci: run -->$/ { marked = 1; next }
-             marked && /^```sh$/ { block = 1; marked = 0; next }
-             { marked = 0 }
-             block && /^```$/ { block = 0; next }
-             block' "$src/README.md")
+# The build steps of both books: the lines of every sh block marked for CI,
+# the README's in the order they stand, then the maintainer's book's.
+marked_steps() {  # book
+  awk '/^<!-- ci: run -->$/ { marked = 1; next }
+       marked && /^```sh$/ { block = 1; marked = 0; next }
+       { marked = 0 }
+       block && /^```$/ { block = 0; next }
+       block' "$1"
+}
+steps=$(marked_steps "$src/README.md"; marked_steps "$src/MAINTAINING.md")
 [ "$(grep -c '^<!-- ci: run -->$' "$src/README.md")" -ge 2 ] || fail "README.md marks fewer than two build blocks"
+[ "$(grep -c '^<!-- ci: run -->$' "$src/MAINTAINING.md")" -ge 1 ] || fail "MAINTAINING.md marks no build block"
 grep -q '^make demo' <<<"$steps" && grep -q '^make check' <<<"$steps" && grep -q '^cmake --install' <<<"$steps" ||
   fail "README.md's marked blocks lack make demo, make check or the install recipe"
-echo "== README build steps, in one tree ($src), installs staged under $scratch/root"
+echo "== the books' build steps, in one tree ($src), installs staged under $scratch/root"
 (
   cd "$src"
   export DESTDIR=$scratch/root
