@@ -15,6 +15,7 @@ struct ListCursor {
     int32_t lineCount;  // lines examined so far, the skipped ones included
     bool keyWaiting;    // seen at a hundredth line: the list ends after it
     bool holding;       // held is the next line to examine
+    bool filtered;      // the index's quick answer let the line through already
     Text line;          // the line under examination
     WorkString copy;
     WorkString held;
@@ -77,13 +78,16 @@ bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
         watch.showProgress(c.lineCount, table.missingCount);
     }
     if (!taken) c.line = TakeLine(c);
+    c.filtered = taken;
     return true;
 }
 
 // The entries that match the line, in table order, written to Found. The
-// index looks at the few characters at the name column first, so most
-// lines are neither copied nor upper-cased.
+// index looks at the few characters at the name column first (its quick
+// answer, unless the line came through it), so most lines are neither
+// copied nor upper-cased.
 int FindEntries(const NameTable& table, ListCursor& c) {
+    if (!c.filtered && NoCandidates(*c.index, c.line, c.nameColumn)) return 0;
     int bucket = CandidateBucket(*c.index, c.line, c.nameColumn);
     if (bucket == 0) return 0;
     if (c.line.data != c.copy.chars) {

@@ -41,14 +41,16 @@ struct LineFile {
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
-    uint16_t textEnd;     // reading: the first Ctrl-Z among them where the fill looked for
-                          // it (line_ends.h: FillTextEnd), otherwise end
+    uint16_t textEnd;     // reading: where the text among them ends, at their first
+                          // Ctrl-Z (looked for once per fill), otherwise end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
     bool showsControls;   // writing to a terminal (not the screen driver): control bytes
                           // of the text are shown, not acted on; only EndLine's line ends act
     bool lockWhileOpen;   // opens for writing hold the file's lock until the close
     LineEnds lineEnds;    // reading: the first line end the fills have shown
+    uint32_t marked;      // reading: the serial of the marks of this fill's CRs
+                          // (FillMarks), 0 for none
 };
 
 // The bytes the file works with: its own buffer or the caller's area.
@@ -101,6 +103,23 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
 // and the byte after the CR, which decides about an LF; otherwise nothing is
 // consumed and a read through the fills (CopyLineBytes) takes the line.
 
+// Where the CRs of whole lines end: a CR stands in the text, and the byte
+// after it, which decides about an LF, is delivered.
+inline int WholeLineEnd(const LineFile& file) { return file.textEnd < file.end ? file.textEnd : file.end - 1; }
+
+// The marks of the CRs of one fill's whole lines: made by the fill, in the
+// same pass that finds its Ctrl-Z, and read by every run of lines in it.
+// One set in the program, for the file whose serial it holds; a file whose
+// marks another file's fill took is marked again at its next run.
+struct FillMarks {
+    uint32_t serial;  // the file's marked; 0 for none
+    int words;        // the words that hold CRs of whole lines
+    uint64_t bits[MarkWordsMax];
+};
+extern FillMarks Marks;
+// Marks the CRs of the file's whole lines in its buffer anew.
+void MarkFillAgain(LineFile& file);
+
 // Skips at most maxLines lines, each only when it lies whole in the buffer
 // and skip(line) says true; line shows the line's first capacity characters.
 // Stops in front of the first line that is not whole. The first line that
@@ -109,18 +128,28 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
 // again; otherwise the skip stops in front of it. Skips nothing while a code
 // is pending or the file is not open for reading. Returns the number of
 // lines skipped (a refused line not counted).
+//
+// The run's state stays in locals from its first line to the line where it
+// ends, and each line costs skip and its line end alone: its CR is the next
+// bit of the fill's marks.
 template <typename Skip>
 inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
     if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
-    const char* buffer = BufferOf(file);
+    if (file.marked == 0 || Marks.serial != file.marked) MarkFillAgain(file);
+    const char* const buffer = BufferOf(file);
+    const uint64_t* const marks = Marks.bits;
+    const int words = Marks.words;
     int position = file.position;
-    const int end = file.end;  // held in a register through the calls of skip
-    StopScan scan = StartScan(buffer, position, file.textEnd);
+    int word = position >> 6;
+    uint64_t bits = word < words ? marks[word] & (~uint64_t{0} << (position & 63)) : 0;
     int skipped = 0;
-    while (skipped < maxLines) {
-        int stop = NextStop(scan);
-        // the byte after the CR decides about an LF; a Ctrl-Z ends the text
-        if (stop < 0 || stop + 1 >= end || buffer[stop] != CarriageReturn) break;
+    while (word < words) {
+        if (bits == 0) {
+            if (++word < words) bits = marks[word];
+            continue;
+        }
+        int stop = (word << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
         int length = stop - position;
         Text line{buffer + position, length < capacity ? length : capacity};
         if (!skip(line)) {
@@ -131,7 +160,7 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
             break;
         }
         position = PastLineEnd(buffer, stop);
-        ++skipped;
+        if (++skipped == maxLines) break;
     }
     file.position = static_cast<uint16_t>(position);
     return skipped;
@@ -153,11 +182,10 @@ inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
 void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 
 // The end test's quick answer: text waits in the buffer of a file open for
-// reading while no code is pending (a Ctrl-Z at the position is no text), so
-// the end is not reached and the test needs no host call and sets nothing.
+// reading while no code is pending (up to the text's end: a Ctrl-Z is no
+// text), so the end is not reached and the test needs no host call and sets nothing.
 inline bool TextWaits(const LineFile& file) {
-    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd &&
-           BufferOf(file)[file.position] != CtrlZ;
+    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd;
 }
 // The end test where no text waits: refills the buffer when it is used up.
 bool EndAfterWaitingText(LineFile& file);

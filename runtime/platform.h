@@ -71,8 +71,9 @@ void RestorePlatform();
 // ---- the processor -----------------------------------------------------------
 
 // The widest vector unit the processor offers for scanning text, asked once:
-// AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf processor that has it.
-enum class VectorUnit : uint8_t { None, Sse2, Avx2, Neon };
+// AVX-512 (with BW), AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf
+// processor that has it. A wider amd64 unit has the narrower ones too.
+enum class VectorUnit : uint8_t { None, Sse2, Avx2, Avx512, Neon };
 VectorUnit WidestVectorUnit();
 
 // ---- arguments and environment ---------------------------------------------
