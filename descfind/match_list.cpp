@@ -37,18 +37,21 @@ ListCursor& StartCursor(const NameIndex& index, LineFile& list, uint8_t nameColu
 
 // Skips the lines in the buffer that the index's quick answer turns away,
 // up to the line before the next key test: they are counted, nothing else.
-// The line the quick answer lets through is taken as it lies and becomes the
-// line under examination, its end found once; returns whether there was one.
+// The line that ends the run, the one the quick answer lets through or the
+// line of the key test, is taken as it lies and becomes the line under
+// examination, its end found once; returns whether there was one.
 bool SkipQuietLines(ListCursor& c) {
     int beforeKeyTest = KeyTestEvery - 1 - c.lineCount % KeyTestEvery;
     uint8_t nameColumn = c.nameColumn;
     const NameIndex& index = *c.index;
     Text refused{nullptr, -1};
-    c.lineCount += SkipLinesInPlace(
+    int skipped = SkipLinesInPlace(
         *c.list, beforeKeyTest, WorkString::Capacity,
         [&index, nameColumn](Text line) { return NoCandidates(index, line, nameColumn); }, &refused);
+    c.lineCount += skipped;
     if (refused.length < 0) return false;
     c.line = refused;
+    c.filtered = skipped < beforeKeyTest;  // else taken for its key test, unasked
     return true;
 }
 
@@ -77,8 +80,10 @@ bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
         c.keyWaiting = watch.keyWaiting();
         watch.showProgress(c.lineCount, table.missingCount);
     }
-    if (!taken) c.line = TakeLine(c);
-    c.filtered = taken;
+    if (!taken) {
+        c.line = TakeLine(c);
+        c.filtered = false;
+    }
     return true;
 }
 

@@ -22,22 +22,18 @@ uint32_t SlotOf(const NameIndex& index, KeyWords key, uint32_t hash) {
     return slot;
 }
 
-Text BaseOf(const Name& name) {
-    int dot = PositionOf(Lit("."), name.View());
-    return Text{name.chars, dot};
-}
-
 void AddToIndex(NameIndex& index, const Name& name, int entry) {
-    Text base = BaseOf(name);
+    // The base as stored, its "." found as a line's key is: the search gives
+    // names upper-cased, and a base with a-z could match no upper-cased line
+    // under the name rules either.
+    Key base = StoredKey(WordsAt(name.chars, name.Length()));
     if (base.length == 0) return;  // no "." : cannot happen for a stored name
-    // The base as stored: the search gives names upper-cased, and a base with
-    // a-z could match no upper-cased line under the name rules either.
-    KeyWords key = WordsAt(base.data, base.length);
+    KeyWords key = base.words;
     uint32_t hash = KeyHash(key);
     uint32_t slot = SlotOf(index, key, hash);
     index.nextInBucket[entry] = 0;
     if (index.slots[slot].bucket == 0) {
-        AddToFilter(index.filter, FoldedKey(key).words);
+        AddToFilter(index.filter, base);
         index.slots[slot] = IndexSlot{static_cast<uint16_t>(++index.bucketCount), static_cast<uint16_t>(hash >> 16)};
         index.buckets[index.bucketCount] = IndexBucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry)};
         return;

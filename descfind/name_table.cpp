@@ -1,9 +1,11 @@
 #include "name_table.h"
 
+#include <cstring>
+
 void StoreName(NameTable& table, int entry, Text name) {
     Name& stored = table.entries[entry];
     Assign(stored, name);
-    if (PositionOf(Lit("."), stored.View()) == 0) AppendChar(stored, '.');
+    if (std::memchr(stored.chars, '.', stored.length) == nullptr) AppendChar(stored, '.');
 }
 
 void ClearNames(NameTable& table) {

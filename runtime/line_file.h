@@ -122,8 +122,9 @@ void MarkFillAgain(LineFile& file);
 
 // Skips at most maxLines lines, each only when it lies whole in the buffer
 // and skip(line) says true; line shows the line's first capacity characters.
-// Stops in front of the first line that is not whole. The first line that
-// skip refuses is taken too when refused is given: consumed as ReadLine
+// Stops in front of the first line that is not whole. The line that ends the
+// run, the first that skip refuses or the one after maxLines skipped lines,
+// is taken too when it is whole and refused is given: consumed as ReadLine
 // consumes it and handed back there, so the caller need not look for its end
 // again; otherwise the skip stops in front of it. Skips nothing while a code
 // is pending or the file is not open for reading. Returns the number of
@@ -134,7 +135,7 @@ void MarkFillAgain(LineFile& file);
 // bit of the fill's marks.
 template <typename Skip>
 inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
-    if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
+    if (maxLines < 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
     if (file.marked == 0 || Marks.serial != file.marked) MarkFillAgain(file);
     const char* const buffer = BufferOf(file);
     const uint64_t* const marks = Marks.bits;
@@ -152,7 +153,7 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
         bits &= bits - 1;
         int length = stop - position;
         Text line{buffer + position, length < capacity ? length : capacity};
-        if (!skip(line)) {
+        if (skipped == maxLines || !skip(line)) {
             if (refused != nullptr) {
                 *refused = line;
                 position = PastLineEnd(buffer, stop);
@@ -160,7 +161,7 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
             break;
         }
         position = PastLineEnd(buffer, stop);
-        if (++skipped == maxLines) break;
+        ++skipped;
     }
     file.position = static_cast<uint16_t>(position);
     return skipped;
@@ -171,10 +172,11 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
 // is consumed as ReadLine consumes it. Returns false, consuming nothing, where
 // SkipLinesInPlace would skip nothing.
 inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
-    return SkipLinesInPlace(file, 1, capacity, [&line](Text whole) {
-        line = whole;
-        return true;
-    }) == 1;
+    Text taken{nullptr, -1};
+    SkipLinesInPlace(file, 0, capacity, [](Text) { return true; }, &taken);
+    if (taken.length < 0) return false;
+    line = taken;
+    return true;
 }
 
 // ReadLineBytes without its look in the buffer: the next line read through

@@ -2,7 +2,7 @@
 // rules: the name index against the literal walk over the whole table, for
 // tables of 25 to 4000 names and lines that name no entry (the common
 // case); the run over lines in the buffer that the index turns away; and
-// the folded key in the form the build uses beside the portable form.
+// the filter's word and its hash.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -128,23 +128,18 @@ void LinesInBuffer(benchmark::State& state) {
     state.SetItemsProcessed(lines);
 }
 
-// The folded key of every line, as the filter takes it, by Form (the build's
-// or the portable). Items are lines.
-template <Key (*Form)(KeyWords)>
-void FoldedKeys(benchmark::State& state) {
+// The filter's word of every line and its hash, as the quick answer takes
+// them. Items are lines.
+void FilterWords(benchmark::State& state) {
     std::mt19937 rng(1);
     std::vector<std::string> lines = Lines(rng);
     size_t i = 0;
     for (auto _ : state) {
         const std::string& s = lines[i++ & 4095];
-        benchmark::DoNotOptimize(Form(WordsAtColumn(Text{s.data(), static_cast<int>(s.size())}, 1)));
+        benchmark::DoNotOptimize(FilterHash(FilterWordAt(s.data(), static_cast<int>(s.size()))));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-
-Key BuildFoldedKey(KeyWords text) { return FoldedKey(text); }
-void FoldedKeyBuildForm(benchmark::State& state) { FoldedKeys<BuildFoldedKey>(state); }
-void FoldedKeyPortableForm(benchmark::State& state) { FoldedKeys<PortableFoldedKey>(state); }
 
 // The stops of a full list buffer marked by one form, as a fill marks them:
 // each form this processor has (the chosen one labelled; memchr is the
@@ -174,8 +169,7 @@ BENCHMARK_CAPTURE(StopsInBuffer, SSE2, ScanForm::Sse2);
 BENCHMARK_CAPTURE(StopsInBuffer, NEON, ScanForm::Neon);
 BENCHMARK_CAPTURE(StopsInBuffer, memchr, ScanForm::Memchr);
 BENCHMARK(LinesInBuffer);
-BENCHMARK(FoldedKeyBuildForm);
-BENCHMARK(FoldedKeyPortableForm);
+BENCHMARK(FilterWords);
 BENCHMARK(Indexed)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK(Literal)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK_MAIN();

@@ -47,7 +47,10 @@ constexpr int NameMax = 12;
 constexpr int LowerShift = 20;
 constexpr uint64_t NameBitsOfLow = ~uint64_t{0} << 32;
 
-inline bool Before(const Found& a, const Found& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+// As a function object, so the sort and the heap compare inline.
+constexpr auto Before = [](const Found& a, const Found& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+};
 inline bool SameDosName(const Found& a, const Found& b) {
     return a.high == b.high && (a.low & NameBitsOfLow) == (b.low & NameBitsOfLow);
 }
