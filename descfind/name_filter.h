@@ -27,10 +27,10 @@ inline uint64_t FilterBitsOf(uint32_t hash) {
 
 inline uint32_t FilterHash(uint64_t word) { return static_cast<uint32_t>((word * 0x9E3779B97F4A7C15ull) >> 32); }
 
-// Lets lines whose filter word is the base's through from now on.
-inline void AddToFilter(NameFilter& filter, Key base) {
-    uint32_t hash = FilterHash(FilterWordAt(reinterpret_cast<const char*>(&base.words.low), base.length));
-    filter.words[hash & (FilterWordCount - 1)] |= FilterBitsOf(hash);
+// The hash of a base's filter word: its low bits choose the word, two more
+// groups of six the bits a base sets there (FilterBitsOf).
+inline uint32_t BaseFilterHash(Key base) {
+    return FilterHash(FilterWordAt(reinterpret_cast<const char*>(&base.words.low), base.length));
 }
 
 // False when no entry can match the line by the name rules: it ends before

@@ -183,6 +183,16 @@ inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
 // the buffer's fills, for a line that ReadLineInPlace has just declined.
 void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 
+// ReadLine's line, as it lies in the buffer where it lies whole there (valid
+// until the next read of the file), otherwise read into spare.
+template <int N>
+inline Text ReadLineView(LineFile& file, BoundedString<N>& spare) {
+    Text line;
+    if (ReadLineInPlace(file, line, N)) return line;
+    CopyLineBytes(file, spare.chars, spare.length, N);
+    return spare.View();
+}
+
 // The end test's quick answer: text waits in the buffer of a file open for
 // reading while no code is pending (up to the text's end: a Ctrl-Z is no
 // text), so the end is not reached and the test needs no host call and sets nothing.
