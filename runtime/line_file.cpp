@@ -325,6 +325,22 @@ void EndLine(LineFile& file) {
     if (PendingIoError == 0) StatementEndAction(file);
 }
 
+void WriteLine(LineFile& file, Text text) {
+    // The usual line of a list to a disk file: no statement-end action, no
+    // control to show, room in the buffer for all of it (so no transfer).
+    if (file.kind == OutputKind::DiskFile && PendingIoError == 0 && file.state == FileState::OpenForWriting &&
+        text.length >= 0 && file.position + text.length + 2 < file.bufferSize) {
+        char* to = BufferOf(file) + file.position;
+        std::memcpy(to, text.data, static_cast<size_t>(text.length));
+        to[text.length] = CarriageReturn;
+        to[text.length + 1] = LineFeed;
+        file.position = static_cast<uint16_t>(file.position + text.length + 2);
+        return;
+    }
+    WriteText(file, text);
+    EndLine(file);
+}
+
 void EndStatement(LineFile& file) {
     if (PendingIoError == 0 && file.state == FileState::OpenForWriting) StatementEndAction(file);
 }

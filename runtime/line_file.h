@@ -207,6 +207,10 @@ void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
 void WriteNumber(LineFile& file, int32_t value, int width = 0);
 void EndLine(LineFile& file);
+// WriteText of the text, then EndLine: one output statement of one item.
+// A disk file whose buffer has room takes the line and its CR LF in one
+// copy, the rest of the statements alike.
+void WriteLine(LineFile& file, Text text);
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 
@@ -242,5 +246,6 @@ template <int N>
     return atEnd;
 }
 [[gnu::always_inline]] inline void xEndLine(LineFile& f) { EndLine(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xWriteLine(LineFile& f, Text text) { WriteLine(f, text); CheckIoError(); }
 [[gnu::always_inline]] inline void xEndStatement(LineFile& f) { EndStatement(f); CheckIoError(); }
 [[gnu::always_inline]] inline void xCloseLineFile(LineFile& f) { CloseLineFile(f); CheckIoError(); }

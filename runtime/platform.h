@@ -156,6 +156,9 @@ enum class HostOpenMode : uint8_t { Open, Create, CreateNew };
 uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle);
 // Reads up to count bytes; delivered 0 is the end of the file.
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
+// The same read of more than one DOS read takes, in one host call: a
+// record file's block.
+uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
 // error. Count 0 cuts the file at the file pointer. On a terminal every byte
 // is shown as its glyph in the code page DOSCODEPAGE chose (CR, LF, BS and
