@@ -9,7 +9,8 @@
 // the processor has, chosen once at the first fill (line_scan_forms.cpp):
 // AVX-512 (BW), AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf
 // processor that has it, the C library's memchr otherwise. A KV_PORTABLE
-// build takes memchr, from one CR to the next.
+// build looks for the Ctrl-Z once per fill and for each CR with memchr, from
+// one line's start to its end, and makes no marks.
 #pragma once
 
 #include <cstddef>

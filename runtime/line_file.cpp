@@ -92,10 +92,15 @@ void FillBuffer(LineFile& file) {
     }
     file.position = 0;
     file.end = delivered;
-    // One pass marks the CRs and finds the Ctrl-Z that ends the text. The
+    // One pass marks the CRs and finds the Ctrl-Z that ends the text; the
+    // portable build looks for the Ctrl-Z alone and for each CR later. The
     // line ends only until the first fill that shows one.
+#ifdef KV_VECTOR_SCAN
     file.textEnd = static_cast<uint16_t>(MarkStops(BufferOf(file), delivered, Marks.bits));
     MarkWholeLines(file);
+#else
+    file.textEnd = static_cast<uint16_t>(TextEndOf(BufferOf(file), delivered));
+#endif
     if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "bounded_string.h"
 #include "error_stop.h"
@@ -132,25 +133,15 @@ void MarkFillAgain(LineFile& file);
 //
 // The run's state stays in locals from its first line to the line where it
 // ends, and each line costs skip and its line end alone: its CR is the next
-// bit of the fill's marks.
+// bit of the fill's marks (in the portable build, memchr's next CR).
 template <typename Skip>
 inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
     if (maxLines < 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
-    if (file.marked == 0 || Marks.serial != file.marked) MarkFillAgain(file);
     const char* const buffer = BufferOf(file);
-    const uint64_t* const marks = Marks.bits;
-    const int words = Marks.words;
     int position = file.position;
-    int word = position >> 6;
-    uint64_t bits = word < words ? marks[word] & (~uint64_t{0} << (position & 63)) : 0;
     int skipped = 0;
-    while (word < words) {
-        if (bits == 0) {
-            if (++word < words) bits = marks[word];
-            continue;
-        }
-        int stop = (word << 6) + __builtin_ctzll(bits);
-        bits &= bits - 1;
+    // The line that ends at the CR bytes[stop]: skipped, or the end of the run.
+    auto pass = [&](int stop) {
         int length = stop - position;
         Text line{buffer + position, length < capacity ? length : capacity};
         if (skipped == maxLines || !skip(line)) {
@@ -158,11 +149,35 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
                 *refused = line;
                 position = PastLineEnd(buffer, stop);
             }
-            break;
+            return false;
         }
         position = PastLineEnd(buffer, stop);
         ++skipped;
+        return true;
+    };
+#ifdef KV_VECTOR_SCAN
+    if (file.marked == 0 || Marks.serial != file.marked) MarkFillAgain(file);
+    const uint64_t* const marks = Marks.bits;
+    const int words = Marks.words;
+    int word = position >> 6;
+    uint64_t bits = word < words ? marks[word] & (~uint64_t{0} << (position & 63)) : 0;
+    while (word < words) {
+        if (bits == 0) {
+            if (++word < words) bits = marks[word];
+            continue;
+        }
+        int stop = (word << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        if (!pass(stop)) break;
     }
+#else
+    // The portable build looks for each CR from the line's start.
+    const int end = WholeLineEnd(file);
+    while (position < end) {
+        const void* cr = std::memchr(buffer + position, CarriageReturn, static_cast<size_t>(end - position));
+        if (cr == nullptr || !pass(static_cast<int>(static_cast<const char*>(cr) - buffer))) break;
+    }
+#endif
     file.position = static_cast<uint16_t>(position);
     return skipped;
 }

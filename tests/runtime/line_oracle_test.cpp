@@ -316,6 +316,8 @@ TEST(LineOracleTest, RunsOfLinesInPlaceMatchTheByteModel) {
     EXPECT_GT(CheckAgainstTheByteModel(20261218, ReadWay::Runs), 1000);
 }
 
+// Items, line ends and whole lines (WriteLine) written in any order give
+// their concatenation, wherever the buffer's end falls.
 TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
     ScratchDir dir;
     std::mt19937 random(1216);
@@ -330,6 +332,12 @@ TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
         int items = static_cast<int>(random() % 60);
         for (int i = 0; i < items; ++i) {
             std::string text(random() % 300, static_cast<char>('a' + i % 26));
+            if (random() % 3 == 0) {
+                // a whole line in one statement, across the buffer's end or not
+                WriteLine(file, T(text));
+                expected += text + "\r\n";
+                continue;
+            }
             int width = static_cast<int>(random() % 320) - 10;
             if (width > static_cast<int>(text.size())) expected += std::string(width - text.size(), ' ');
             expected += text;
@@ -342,6 +350,37 @@ TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
         CloseLineFile(file);
         ASSERT_EQ(TakeIoError(), 0);
         ASSERT_EQ(dir.Read("OUT.TXT"), expected) << "round " << round;
+    }
+}
+
+// A whole line in one statement reaches the host when WriteText and EndLine
+// would bring it there: after every line both files hold as many bytes, so
+// a failed write comes at the same line.
+TEST(LineOracleTest, WholeLinesReachTheHostAsItemsAndLineEndsDo) {
+    ScratchDir dir;
+    std::mt19937 random(1217);
+    static char areas[2][300];
+    for (int round = 0; round < 100; ++round) {
+        TakeIoError();
+        uint16_t size = static_cast<uint16_t>(1 + random() % 300);
+        LineFile lines{}, items{};
+        BindName(lines, T(dir.At("LINES.TXT")));
+        BindName(items, T(dir.At("ITEMS.TXT")));
+        SetBuffer(lines, areas[0], size);
+        SetBuffer(items, areas[1], size);
+        CreateForWriting(lines);
+        CreateForWriting(items);
+        for (int i = 0; i < 40; ++i) {
+            std::string text(random() % 320, static_cast<char>('a' + i % 26));
+            WriteLine(lines, T(text));
+            WriteText(items, T(text));
+            EndLine(items);
+            ASSERT_EQ(dir.Read("LINES.TXT").size(), dir.Read("ITEMS.TXT").size()) << "round " << round << " line " << i;
+        }
+        CloseLineFile(lines);
+        CloseLineFile(items);
+        ASSERT_EQ(TakeIoError(), 0);
+        ASSERT_EQ(dir.Read("LINES.TXT"), dir.Read("ITEMS.TXT")) << "round " << round;
     }
 }
 
