@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -198,6 +199,64 @@ TEST(NameKeys, BuildFormsAgreeWithThePortableOnRandomLines) {
             ASSERT_EQ(FilterBytes(std::string(reinterpret_cast<const char*>(&base.words.low), 8), 1).substr(0, 8),
                       FilterBytes(line, column))
                 << what;
+        }
+    }
+}
+
+// ---- the filter as names are found -------------------------------------------
+
+// The bucket of a stored name, as CandidateBucket finds it for a line that
+// holds the name at column 1.
+int BucketOf(const std::string& name) {
+    std::string line = name + "  described";
+    return CandidateBucket(TestIndex, T(line), 1);
+}
+
+// A base's lines pass the filter while one of its entries is missing, and
+// are turned away once all are found, unless another base still missing
+// shares their filter word.
+TEST(NameFilter, TurnsAwayABaseOnceAllItsEntriesAreFound) {
+    FillTable({"FOO.ZIP", "FOO.TXT"});
+    BuildNameIndex(TestIndex, TestNames);
+    const std::string text = "foo.arj   Foo again";
+    Text line = T(text);
+    EXPECT_FALSE(NoCandidates(TestIndex, line, 1));
+    int bucket = BucketOf("FOO.ZIP");
+    ASSERT_NE(bucket, 0);
+    EntryFound(TestIndex, bucket);
+    EXPECT_FALSE(NoCandidates(TestIndex, line, 1)) << "FOO.TXT is still missing";
+    EntryFound(TestIndex, bucket);
+    EXPECT_TRUE(NoCandidates(TestIndex, line, 1));
+}
+
+// Random tables, their entries found in random order: a line of every base
+// with an entry still missing passes the filter, whatever was found before.
+TEST(NameFilter, NeverTurnsAwayABaseStillMissing) {
+    std::mt19937 rng(1995);
+    static const char alphabet[] = "ABCDEFGH0123";
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> names;
+        int count = 1 + static_cast<int>(rng() % 300);
+        for (int i = 0; i < count; ++i) {
+            std::string base;
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) base += alphabet[rng() % (sizeof alphabet - 1)];
+            names.push_back(base + (rng() % 4 == 0 ? "" : rng() % 2 == 0 ? ".ZIP" : ".TXT"));
+        }
+        FillTable(names);
+        BuildNameIndex(TestIndex, TestNames);
+        std::vector<int> order;
+        for (int i = 1; i <= TestNames.nameCount; ++i) order.push_back(i);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int entry : order) {
+            std::string name(TestNames.entries[entry].chars, TestNames.entries[entry].length);
+            EntryFound(TestIndex, BucketOf(name));
+            TestNames.entries[entry].Clear();
+            for (int i = 1; i <= TestNames.nameCount; ++i) {
+                const Name& left = TestNames.entries[i];
+                if (left.Length() == 0) continue;
+                std::string line = std::string(left.chars, left.length) + "  still missing";
+                ASSERT_FALSE(NoCandidates(TestIndex, T(line), 1)) << line << ", round " << round;
+            }
         }
     }
 }
