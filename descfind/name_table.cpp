@@ -1,11 +1,11 @@
 #include "name_table.h"
 
-#include <cstring>
-
 void StoreName(NameTable& table, int entry, Text name) {
     Name& stored = table.entries[entry];
     Assign(stored, name);
-    if (std::memchr(stored.chars, '.', stored.length) == nullptr) AppendChar(stored, '.');
+    bool point = false;
+    for (int i = 0; i < stored.length; ++i) point |= stored.chars[i] == '.';
+    if (!point) AppendChar(stored, '.');
 }
 
 void ClearNames(NameTable& table) {

@@ -83,34 +83,31 @@ constexpr auto NameBytes = [] {
 }();
 
 // A valid 8.3 host name as its key and its two fields, blank-padded, as the
-// pattern is matched; false for any other name. The point is met once, on
-// the way.
+// pattern is matched; false for any other name. Each byte is classed by the
+// table, with no branch on its class: the point is met once, on the way.
 bool DosNameOf(const char* host, uint8_t attributes, Found& found, char fields[11]) {
     uint8_t name[16] = {};
     uint32_t lower = 0;
-    int n = 0, point = -1;
-    for (const char* p = host; *p != '\0'; ++p, ++n) {
+    int n = 0, points = 0, point = 0;
+    bool refused = false;
+    for (; host[n] != '\0'; ++n) {
         if (n >= NameMax) return false;
-        uint8_t c = static_cast<uint8_t>(*p);
-        switch (NameBytes.of[c]) {
-            case Refused: return false;
-            case Point:
-                if (point >= 0 || n == 0 || n > 8) return false;
-                point = n;
-                break;
-            case Lower:
-                c = static_cast<uint8_t>(c - ('a' - 'A'));
-                lower |= 1u << (NameMax - 1 - n);
-                break;
-            case Taken: break;
-        }
-        name[n] = c;
+        uint8_t c = static_cast<uint8_t>(host[n]);
+        NameByte kind = NameBytes.of[c];
+        refused |= kind == Refused;
+        point = kind == Point && points == 0 ? n : point;
+        points += kind == Point;
+        uint32_t isLower = kind == Lower;
+        lower |= isLower << (NameMax - 1 - n);
+        name[n] = static_cast<uint8_t>(c - (isLower << 5));
     }
-    int base = point >= 0 ? point : n;
-    if (base == 0 || base > 8 || n - base - 1 > 3 || point == n - 1) return false;
+    int base = points != 0 ? point : n;
+    if (refused || points > 1 || base == 0 || base > 8 || n - base - 1 > 3 || (points != 0 && point == n - 1)) {
+        return false;
+    }
     std::memset(fields, ' ', 11);
     std::memcpy(fields, name, static_cast<size_t>(base));
-    if (point >= 0) std::memcpy(fields + 8, name + point + 1, static_cast<size_t>(n - point - 1));
+    if (points != 0) std::memcpy(fields + 8, name + point + 1, static_cast<size_t>(n - point - 1));
     uint64_t high = 0, low = 0;
     for (int i = 0; i < 8; ++i) high = high << 8 | name[i];
     for (int i = 8; i < NameMax; ++i) low = low << 8 | name[i];
