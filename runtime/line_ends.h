@@ -57,8 +57,8 @@ constexpr int MarkWordsMax = (MarkedBytesMax + 63) / 64;
 
 // Marks the text among the count bytes (at most MarkedBytesMax): returns
 // where it ends (the index of the first Ctrl-Z, or count) and sets bit i of
-// marks[k] for every CR bytes[64 * k + i] before that end. The words up to
-// the one that holds the end are written, the bits at and past the end
+// marks[k] for every CR bytes[64 * k + i] before that end. Every word that
+// holds a byte before the end is written, with the bits at and past the end
 // clear. Reads no byte outside the count bytes.
 using StopMarker = int (*)(const char* bytes, int count, uint64_t* marks);
 
@@ -102,18 +102,6 @@ template <StopBits (*Bits)(const char* at)>
         marks[at / 64] = bits.carriageReturns;
         if (count - at <= 64) return count;
     }
-}
-
-// The next CR at or after index from among the marks of words words, or -1.
-inline int NextMarkedStop(const uint64_t* marks, int words, int from) {
-    int word = from >> 6;
-    if (word >= words) return -1;
-    uint64_t bits = marks[word] & (~uint64_t{0} << (from & 63));
-    while (bits == 0) {
-        if (++word >= words) return -1;
-        bits = marks[word];
-    }
-    return (word << 6) + __builtin_ctzll(bits);
 }
 
 // ---- what a text shows of its line ends -----------------------------------------

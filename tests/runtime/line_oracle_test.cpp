@@ -94,10 +94,6 @@ TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
         std::vector<int> crs = ModelCarriageReturns(bytes, from, textEnd);
         ASSERT_EQ(FirstStop(bytes.data() + from, textEnd - from), crs.empty() ? textEnd - from : crs[0] - from) << where;
         std::vector<int> all = ModelCarriageReturns(bytes, 0, textEnd);
-        uint64_t marks[(2000 + 63) / 64] = {};
-        for (int cr : all) marks[cr / 64] |= uint64_t{1} << (cr % 64);
-        int words = (textEnd + 63) / 64;
-        ASSERT_EQ(NextMarkedStop(marks, words, from), crs.empty() ? -1 : crs[0]) << where;
         for (int cr : crs) {
             if (cr + 1 >= size) continue;  // the byte after the CR must be there
             ASSERT_EQ(PastLineEnd(bytes.data(), cr), cr + (bytes[static_cast<size_t>(cr) + 1] == LineFeed ? 2 : 1))
