@@ -13,6 +13,7 @@
 // and only by a search that wants them.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,19 @@ void Keep(const Found& entry) {
     std::push_heap(table, table + TableSize, Before);
 }
 
+// A search that has reported its last entry gives the pages its matches
+// took back to the host, so they add nothing to what the program holds
+// while it works on the names. The next search starts from zero bytes.
+void GiveBackTable() {
+    if (foundCount == 0) return;
+    long page = sysconf(_SC_PAGESIZE);
+    uintptr_t start = reinterpret_cast<uintptr_t>(table);
+    uintptr_t end = start + foundCount * sizeof(Found);
+    uintptr_t first = (start + static_cast<uintptr_t>(page) - 1) & ~(static_cast<uintptr_t>(page) - 1);
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    foundCount = 0;
+}
+
 // Sorted, and each DOS name once (the host spelling first in byte order).
 void SortAndDeduplicate() {
     std::sort(table, table + foundCount, Before);
@@ -290,6 +304,7 @@ void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
         DosError = ErrorNoMoreFiles;
         NoteHostFailure(searchPattern, ENOENT, ErrorNoMoreFiles);
+        GiveBackTable();
         return;
     }
     const Found& entry = table[rec.next++];
