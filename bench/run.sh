@@ -55,28 +55,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # median_pair OURS PEER: runs both command lines RUNS times, alternating, in
-# the current directory (FILES.BBS removed before each); prints OURS's and
-# PEER's median wall times in seconds and the median of the RUNS ratios
-# OURS / PEER. Output goes to /dev/null unless the command line redirects it.
-median_pair() {
-  local ours=$1 peer=$2 t0 t1 t2 t3
-  : >"$scratch/pairs"
-  for ((i = 0; i < runs; i++)); do
-    rm -f FILES.BBS
-    t0=$EPOCHREALTIME; eval "$ours" </dev/null >/dev/null; t1=$EPOCHREALTIME
-    rm -f FILES.BBS
-    t2=$EPOCHREALTIME; eval "$peer" </dev/null >/dev/null; t3=$EPOCHREALTIME
-    echo "$t0 $t1 $t2 $t3" >>"$scratch/pairs"
-  done
-  rm -f FILES.BBS
-  awk '
-    function median(v, n,   i, j, t) {
-      for (i = 2; i <= n; i++) { t = v[i]; for (j = i - 1; j >= 1 && v[j] > t; j--) v[j + 1] = v[j]; v[j + 1] = t }
-      return v[int((n + 1) / 2)]
-    }
-    { a[NR] = $2 - $1; b[NR] = $4 - $3; r[NR] = a[NR] / b[NR] }
-    END { print median(a, NR), median(b, NR), median(r, NR) }' "$scratch/pairs"
-}
+# the current directory (bench/pairs.py: no shell between, FILES.BBS removed
+# before each run); prints OURS's and PEER's median wall times in seconds and
+# the median of the RUNS ratios OURS / PEER. A command line is a program and
+# its arguments, and may end in >FILE; output goes to /dev/null otherwise.
+median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" </dev/null; }
 
 # usage COMMAND...: what one run took besides wall time, from /usr/bin/time:
 # "peak-KB user-seconds system-seconds elapsed-seconds".
