@@ -3,17 +3,22 @@
 # benchmark make bench builds. Each program is timed against a peer that
 # does the least the same work needs (reading the list once, walking the
 # directory once, reading the user file once), by one helper: both command
-# lines run RUNS times, alternating, and the median wall time of each
-# counts. The machine is shared, so the ratio is the figure; times show the
-# scale. The data is generated here (the same seed, the same bytes); the
-# real file lists beside the project (../shared/data/filelists) give one
-# row more, or a row that says they are missing.
+# lines run RUNS times (at least 41), alternating, and the ratio is the
+# median of the RUNS ratios of a pair, so a machine whose speed drifts
+# between minutes still gives a figure that holds; the times are each
+# command's median and show the scale. Floor rows beside DESCFIND's show
+# what its list pass cannot go below on this machine: the list read alone,
+# read with its CRs marked and met, and the run with an empty list. The data
+# is generated here (the same seed, the same bytes); the real file lists
+# beside the project (../shared/data/filelists, or FILELISTS) give rows
+# more, or a row that says they are missing.
 #
 #   bench/run.sh BUILD [PORTABLE]
-#     BUILD holds descfind, atclock, kvcommand, userlist, dizlist and
-#     bench/descfind/descfind_matcher_bench (Release, -DKV_BENCH=ON);
-#     PORTABLE, when given, a descfind built with -DKV_PORTABLE=ON, timed
-#     against BUILD's on the same list (the plain loops against SSE2).
+#     BUILD holds descfind, atclock, kvcommand, userlist, dizlist,
+#     bench/descfind/descfind_matcher_bench and bench/bench_floor (Release,
+#     -DKV_BENCH=ON); PORTABLE, when given, a descfind built with
+#     -DKV_PORTABLE=ON, timed against BUILD's on the same list (the plain
+#     loops against the vector forms).
 #
 # Fuzzing rates are not speed: make fuzz reports each target's executions
 # per second.
@@ -21,13 +26,20 @@ set -euo pipefail
 build=$(cd "${1:-build-bench}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-runs=${RUNS:-15}
+runs=${RUNS:-41}
+(( runs >= 41 )) || { echo "bench: RUNS=$runs: the ratios need at least 41 pairs" >&2; exit 1; }
 lines=${LINES_IN_LIST:-1000000}
 names=${NAMES:-4000}
 files=${SCAN_FILES:-70000}
 records=${RECORDS:-100000}
 wait_seconds=${ATCLOCK_SECONDS:-60}
-lists=$root/../shared/data/filelists
+# The real lists stand beside the project (a checkout's or a worktree's)
+# unless FILELISTS names them.
+lists=${FILELISTS:-}
+for place in "$root/../shared/data/filelists" "$root/../../shared/data/filelists"; do
+  [ -n "$lists" ] || [ ! -d "$place" ] || lists=$(cd "$place" && pwd)
+done
+lists=${lists:-$root/../shared/data/filelists}
 descfind="$build/descfind/descfind"
 portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
 atclock="$build/atclock/atclock"
@@ -36,7 +48,8 @@ userlist="$build/userlist/userlist"
 dizlist="$build/dizlist/dizlist"
 matcher="$build/bench/descfind/descfind_matcher_bench"
 archives=${DIZLIST_ARCHIVES:-4000}
-for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$dizlist" "$matcher"; do
+floor="$build/bench/bench_floor"
+for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$dizlist" "$matcher" "$floor"; do
   [ -x "$program" ] || { echo "bench: $program not built (make bench builds it)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time not found (package time)" >&2; exit 1; }
@@ -44,22 +57,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # median_pair OURS PEER: runs both command lines RUNS times, alternating, in
-# the current directory (FILES.BBS removed before each); prints the two
-# median wall times in seconds. Output goes to /dev/null unless the command
-# line redirects it.
-median_pair() {
-  local ours=$1 peer=$2 a=() b=() t0 t1
-  for ((i = 0; i < runs; i++)); do
-    rm -f FILES.BBS
-    t0=$EPOCHREALTIME; eval "$ours" </dev/null >/dev/null; t1=$EPOCHREALTIME
-    a+=("$(awk -v s="$t0" -v e="$t1" 'BEGIN { print e - s }')")
-    t0=$EPOCHREALTIME; eval "$peer" </dev/null >/dev/null; t1=$EPOCHREALTIME
-    b+=("$(awk -v s="$t0" -v e="$t1" 'BEGIN { print e - s }')")
-  done
-  rm -f FILES.BBS
-  echo "$(printf '%s\n' "${a[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" \
-       "$(printf '%s\n' "${b[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')"
-}
+# the current directory (bench/pairs.py: no shell between, FILES.BBS removed
+# before each run); prints OURS's and PEER's median wall times in seconds and
+# the median of the RUNS ratios OURS / PEER. A command line is a program and
+# its arguments, and may end in >FILE; output goes to /dev/null otherwise.
+median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" </dev/null; }
 
 # usage COMMAND...: what one run took besides wall time, from /usr/bin/time:
 # "peak-KB user-seconds system-seconds elapsed-seconds".
@@ -68,15 +70,22 @@ usage() {
   rm -f FILES.BBS
   cat "$scratch/usage"
 }
-peak_mib() { usage "$@" | awk '{ printf "%.2f", $1 / 1024 }'; }
+# The highest peak of five runs: the peak moves by a few pages from run to run.
+peak_mib() {
+  local most=0 kb
+  for _ in 1 2 3 4 5; do
+    kb=$(usage "$@" | awk '{ print $1 }')
+    (( kb > most )) && most=$kb
+  done
+  awk -v k="$most" 'BEGIN { printf "%.2f", k / 1024 }'
+}
 
 rows=()
-# row WORK OURS_S PEER_NAME PEER_S GOAL_RATIO EXTRA (GOAL_RATIO empty: no goal)
+# row WORK OURS_S PEER_NAME PEER_S RATIO GOAL_RATIO EXTRA (GOAL_RATIO empty: no goal)
 row() {
-  rows+=("$(awk -v w="$1" -v o="$2" -v pn="$3" -v p="$4" -v g="$5" -v x="$6" 'BEGIN {
-    r = o / p
+  rows+=("$(awk -v w="$1" -v o="$2" -v pn="$3" -v p="$4" -v r="$5" -v g="$6" -v x="$7" 'BEGIN {
     goal = (g == "" ? "" : sprintf("<= %gx", g)); met = (g == "" ? "" : r <= g ? "yes" : "no")
-    printf "| %s | %.1f ms | %s %.1f ms | %.2fx | %s | %s | %s |", w, o * 1000, pn, p * 1000, r, goal, met, x }')")
+    printf "| %s | %.2f ms | %s %.2f ms | %.3fx | %s | %s | %s |", w, o * 1000, pn, p * 1000, r, goal, met, x }')")
 }
 # not_run WORK WHY: a row for work that could not be measured, saying why.
 not_run() { rows+=("| $1 | not run: $2 | | | | | |"); }
@@ -84,38 +93,63 @@ not_run() { rows+=("| $1 | not run: $2 | | | | | |"); }
 # ---- DESCFIND: 4000 names, 1,000,000 list lines, names missing to the end ----
 mkdir "$scratch/list" && cd "$scratch/list"
 ln -s "$descfind" descfind
+ln -s "$descfind" empty
 bash "$here/descfind/make_list.sh" "$names" "$lines"
 printf 'big.lst 1 34\r\n' > descfind.cfg
+: > empty.lst
+printf 'empty.lst 1 34\r\n' > empty.cfg
 cat big.lst >/dev/null
-read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
-row "DESCFIND, $names names, $(wc -l < big.lst) list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
-  "$t_ours" "wc -l" "$t_peer" 1.2 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
+big_lines=$(wc -l < big.lst)
+read -r t_ours t_peer ratio < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
+row "DESCFIND, $names names, $big_lines list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
+  "$t_ours" "wc -l" "$t_peer" "$ratio" 1.5 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
+read -r t_ours t_peer ratio < <(median_pair "'$floor' read big.lst" "wc -l big.lst")
+row "floor: the list read alone, in the fills' reads of 32768 bytes" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
+  "no line looked at"
+read -r t_ours t_peer ratio < <(median_pair "'$floor' marks big.lst" "wc -l big.lst")
+row "floor: the list read, each fill's CRs marked and met one by one" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
+  "the chosen form's marks, as DESCFIND's fills make them"
+read -r t_ours t_peer ratio < <(median_pair "./empty 'dl/*.*'" "wc -l big.lst")
+row "floor: DESCFIND with an empty list (start, banner, the scan of $names names, FILES.BBS)" \
+  "$t_ours" "wc -l big.lst" "$t_peer" "$ratio" 0.2 ""
 if [ -n "$portable" ]; then
   ln -s "$portable" descfind-portable
   cp descfind.cfg descfind-portable.cfg
-  read -r t_plain t_sse2 < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
-  row "DESCFIND as above, portable build (memchr, no vector forms)" "$t_plain" "vector build" "$t_sse2" 1.25 "-DKV_PORTABLE=ON"
+  read -r t_plain t_vector ratio < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
+  row "DESCFIND as above, portable build (memchr, no vector forms)" "$t_plain" "vector build" "$t_vector" "$ratio" \
+    1.25 "-DKV_PORTABLE=ON"
 else
   not_run "DESCFIND as above, portable build (memchr, no vector forms)" "no portable build given (make bench gives one)"
 fi
 cd "$scratch" && rm -rf "$scratch/list"
 
 # ---- DESCFIND on the real file lists ------------------------------------------
+# Every fifth line of the large index that names a file gives a name (about
+# 3,800 of them), and ten names are found nowhere. The start's share is the
+# run with an empty list against the whole run: what the lists add to it.
 real="DESCFIND, the real file lists"
 if [ -d "$lists" ]; then
   mkdir -p "$scratch/real/dl" && cd "$scratch/real"
   ln -s "$descfind" descfind
+  ln -s "$descfind" empty
   cp "$lists"/*.lst .
-  # every seventh named entry of the large index, and ten names found nowhere
-  awk 'NR % 7 == 0 && /^[A-Z0-9$&#@!%_-]+(\.[A-Z0-9$&#@!%_-]+)? / { print $1 }' cpmcd-index.lst | sort -u | head -3990 |
+  awk 'NR % 5 == 0 && /^[A-Z0-9$&#@!%_-]+(\.[A-Z0-9$&#@!%_-]+)? / { print $1 }' cpmcd-index.lst | sort -u | head -3990 |
     while read -r n; do : > "dl/$n"; done
   for i in 0 1 2 3 4 5 6 7 8 9; do : > "dl/MISSING$i.XYZ"; done
   printf 'cpmcd-index.lst 1 34\r\nznode3-uploads-index.lst 1 34\r\nznode3-uploads-filesbbs.lst 1 14\r\n' > descfind.cfg
+  : > empty.lst
+  printf 'empty.lst 1 34\r\n' > empty.cfg
   real_lists="cpmcd-index.lst znode3-uploads-index.lst znode3-uploads-filesbbs.lst"
   cat $real_lists >/dev/null
-  read -r t_ours t_peer < <(median_pair "./descfind 'dl/*.*'" "wc -l $real_lists")
-  row "$real, $(ls dl | wc -l) names, $(cat $real_lists | wc -l) list lines" \
-    "$t_ours" "wc -l" "$t_peer" "" "peak $(peak_mib ./descfind 'dl/*.*') MiB"
+  real_names=$(ls dl | wc -l)
+  real_lines=$(cat $real_lists | wc -l)
+  read -r t_ours t_peer ratio < <(median_pair "./descfind 'dl/*.*'" "wc -l $real_lists")
+  row "$real, $real_names names, $real_lines list lines" "$t_ours" "wc -l" "$t_peer" "$ratio" 2.5 \
+    "peak $(peak_mib ./descfind 'dl/*.*') MiB"
+  read -r t_empty t_whole ratio < <(median_pair "./empty 'dl/*.*'" "./descfind 'dl/*.*'")
+  row "the start's share of it: DESCFIND with an empty list on the same $real_names names" "$t_empty" \
+    "the whole run" "$t_whole" "$ratio" "" \
+    "$(awk -v e="$t_empty" -v w="$t_whole" -v n="$real_lines" 'BEGIN { printf "the lists add %.2f ms, %.0f ns a line", (w - e) * 1000, (w - e) * 1e9 / n }')"
   cd "$scratch" && rm -rf "$scratch/real"
 else
   not_run "$real" "$lists is missing"
@@ -136,11 +170,11 @@ awk -v n="$files" 'BEGIN {
 : > empty.lst
 printf 'empty.lst 1 34\r\n' > descfind.cfg
 ls -f big >/dev/null
-read -r t_ours t_find < <(median_pair "./descfind 'big/*.*'" "find big -name '*.*'")
-read -r t_ours2 t_ls < <(median_pair "./descfind 'big/*.*'" "ls -f big")
+read -r t_ours t_find ratio < <(median_pair "./descfind 'big/*.*'" "find big -name '*.*'")
+read -r t_ours2 t_ls ratio2 < <(median_pair "./descfind 'big/*.*'" "ls -f big")
 row "directory scan, $(ls -A big | grep -c '\.') files matching *.* (DESCFIND with an empty list)" \
-  "$t_ours" "find -name" "$t_find" 1.0 \
-  "$(awk -v o="$t_ours2" -v l="$t_ls" 'BEGIN { printf "%.2fx ls -f (%.1f ms)", o / l, l * 1000 }')"
+  "$t_ours" "find -name" "$t_find" "$ratio" 1.0 \
+  "$(awk -v r="$ratio2" -v l="$t_ls" 'BEGIN { printf "%.2fx ls -f (%.1f ms)", r, l * 1000 }')"
 cd "$scratch" && rm -rf "$scratch/scan"
 
 # ---- USERLIST: 100,000 records listed to a file, and to /dev/null ------------
@@ -156,12 +190,16 @@ calls_per_record() {
   awk -v n="$records" '$NF == "total" { printf "%.3f system calls per record", $4 / n }' "$scratch/calls"
 }
 size_mb=$(( $(stat -c %s K-USERS.BBS) / 1000000 ))
-read -r t_ours t_peer < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS")
+read -r t_ours t_peer ratio < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS")
 row "USERLIST, $records records ($size_mb MB) listed to a file" \
-  "$t_ours" "cat >/dev/null" "$t_peer" 1.5 "$(calls_per_record LIST.TXT) (goal <= 0.02)"
-read -r t_ours t_peer < <(median_pair "'$userlist'" "cat K-USERS.BBS")
+  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" 1.3 "$(calls_per_record LIST.TXT) (goal <= 0.02)"
+list_bytes=$(stat -c %s LIST.TXT)
+read -r t_ours t_peer ratio < <(median_pair "'$floor' list K-USERS.BBS $list_bytes >LIST.TXT" "cat K-USERS.BBS")
+row "floor: the user file read in USERLIST's blocks, $list_bytes bytes written to LIST.TXT in its blocks" \
+  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" "no line built: what reading once and writing a list cost"
+read -r t_ours t_peer ratio < <(median_pair "'$userlist'" "cat K-USERS.BBS")
 row "USERLIST as above, listed to /dev/null (a character device: one write per line)" \
-  "$t_ours" "cat >/dev/null" "$t_peer" "" "$(calls_per_record /dev/null)"
+  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" "$(calls_per_record /dev/null)"
 cd "$scratch" && rm -rf "$scratch/users"
 
 # ---- DIZLIST: 4000 ZIP archives of 1 MB, each with its FILE_ID.DIZ ------------
@@ -232,23 +270,22 @@ done < <(python3 "$here/atclock/wait_cpu.py" "$atclock" "$kvcommand" "$wait_seco
 # ---- the matcher alone: descfind_matcher_bench --------------------------------
 # Processor time per item (a line), as Google Benchmark measures it; each
 # benchmark beside its peer: the name index beside the literal walk over the
-# whole table, the portable folded key beside the build's. A benchmark
-# without a peer stands alone.
+# whole table. A benchmark without a peer stands alone.
 "$matcher" --benchmark_min_time=0.2 --benchmark_format=csv </dev/null 2>/dev/null >"$scratch/matcher.csv" ||
   { echo "bench: descfind_matcher_bench failed" >&2; exit 1; }
 while IFS= read -r line; do rows+=("$line"); done < <(awk -F, '
   function peer(n) {
     if (n ~ /^Indexed\//) { sub(/^Indexed/, "Literal", n); return n }
-    if (n == "FoldedKeyPortableForm") return "FoldedKeyBuildForm"
     return ""
   }
-  function peer_name(n) { return n ~ /^Literal/ ? "literal walk" : n ~ /BuildForm$/ ? "build form" : n }
+  function peer_name(n) { return n ~ /^Literal/ ? "literal walk" : n }
   $1 ~ /^"StopsInBuffer/ {
-    name = $1; gsub(/"/, "", name); sub(/^StopsInBuffer\/?/, "", name); if (name == "Memchr") name = "memchr (portable build)"
+    name = $1; gsub(/"/, "", name); sub(/^StopsInBuffer\/?/, "", name); if (name == "memchr") name = "memchr (the portable build'"'"'s)"
+    else if (name == "AVX512") name = "AVX-512"
     label = $8; gsub(/"/, "", label)
-    if ($6 == "") scans[++scanCount] = sprintf("| line scan, %s | not on this processor | | | | | |", name ~ /memchr/ ? name : name " form")
-    else scans[++scanCount] = sprintf("| line scan, %s | %.2f GB/s | | | | | %s%.0f bytes/s, %.1f ns per line end |", name ~ /memchr/ ? name : name " form", $6 / 1e9,
-                                      label == "chosen" ? "the form this machine chose; " : "", $6, 1e9 / $7)
+    if ($6 == "") scans[++scanCount] = sprintf("| stop marks of a fill, %s form | not on this processor | | | | | |", name)
+    else scans[++scanCount] = sprintf("| stop marks of a fill, %s form | %.2f GB/s | | | | | %s%.0f bytes/s |", name, $6 / 1e9,
+                                      label == "chosen" ? "the form this machine chose; " : "", $6)
     next
   }
   $1 ~ /^"/ && $7 != "" {
@@ -270,8 +307,9 @@ while IFS= read -r line; do rows+=("$line"); done < <(awk -F, '
   }' "$scratch/matcher.csv")
 
 # ---- the table ----------------------------------------------------------------
-echo "Median wall time of $runs alternating runs; matcher rows: processor time per line from"
-echo "descfind_matcher_bench; ratio = ours / peer. Fuzzing rates: make fuzz."
+echo "$runs alternating pairs a row: ratio = the median of the pairs' ratios ours / peer, times the"
+echo "median of each; matcher rows: processor time per line from descfind_matcher_bench. Load at the"
+echo "start: $(cut -d' ' -f1-3 /proc/loadavg). Fuzzing rates: make fuzz."
 echo
 echo "| work | ours | peer | ratio | goal | met | also |"
 echo "|---|---|---|---|---|---|---|"

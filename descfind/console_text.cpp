@@ -127,12 +127,16 @@ void ShowListPath(Text listPath) {
     xEndLine(StandardOutput);
 }
 
+// One item: a list's progress text comes at every hundredth line.
 void ShowProgress(int32_t lineCount, uint16_t missingCount) {
-    WriteText(StandardOutput, Lit(LinesText));
-    WriteNumber(StandardOutput, lineCount);
-    WriteText(StandardOutput, Lit(MissingText));
-    WriteNumber(StandardOutput, missingCount);
-    WriteText(StandardOutput, Lit(ProgressWipe));
+    char text[64];
+    constexpr int room = sizeof text;
+    int n = AppendBytes(text, 0, room, Lit(LinesText));
+    n += DecimalDigits(lineCount, text + n);
+    n = AppendBytes(text, n, room, Lit(MissingText));
+    n += DecimalDigits(missingCount, text + n);
+    n = AppendBytes(text, n, room, Lit(ProgressWipe));
+    WriteText(StandardOutput, Text{text, n});
     xEndStatement(StandardOutput);
 }
 

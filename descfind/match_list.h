@@ -28,11 +28,13 @@ struct MatchWatch {
 // Reads the open list until it ends, a key is seen at a hundredth line, or
 // no name is missing; returns the number of lines examined (continuation
 // lines copied after a match are not counted). The entries are found with
-// index, built for the table after its scan. With the automatic check,
-// except while continuation lines are copied.
-int32_t MatchList(NameTable& table, const NameIndex& index, LineFile& list, LineFile& filesBbs, uint8_t nameColumn, uint8_t descColumn,
-                  const MatchWatch& watch);
+// index, built for the table after its scan and told of each entry found.
+// With the automatic check, except while continuation lines are copied.
+int32_t MatchList(NameTable& table, NameIndex& index, LineFile& list, LineFile& filesBbs, uint8_t nameColumn,
+                  uint8_t descColumn, const MatchWatch& watch);
 
 // The entry line: the name less a final "." padded to 13, then the line from
-// descColumn on, the whole cut to 255 characters.
+// descColumn on, the whole cut to 255 characters. EntryLineBytes writes it
+// to line and returns its length.
 WorkString EntryLine(const Name& name, Text listLine, uint8_t descColumn);
+int EntryLineBytes(const Name& name, Text listLine, uint8_t descColumn, char line[WorkString::Capacity]);

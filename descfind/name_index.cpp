@@ -22,29 +22,32 @@ uint32_t SlotOf(const NameIndex& index, KeyWords key, uint32_t hash) {
     return slot;
 }
 
-Text BaseOf(const Name& name) {
-    int dot = PositionOf(Lit("."), name.View());
-    return Text{name.chars, dot};
-}
+// The base as stored, its "." found as a line's key is: the search gives
+// names upper-cased, and a base with a-z could match no upper-cased line
+// under the name rules either.
+Key BaseOf(const Name& name) { return StoredKey(WordsAt(name.chars, name.Length())); }
 
 void AddToIndex(NameIndex& index, const Name& name, int entry) {
-    Text base = BaseOf(name);
+    Key base = BaseOf(name);
     if (base.length == 0) return;  // no "." : cannot happen for a stored name
-    // The base as stored: the search gives names upper-cased, and a base with
-    // a-z could match no upper-cased line under the name rules either.
-    KeyWords key = WordsAt(base.data, base.length);
+    KeyWords key = base.words;
     uint32_t hash = KeyHash(key);
     uint32_t slot = SlotOf(index, key, hash);
     index.nextInBucket[entry] = 0;
     if (index.slots[slot].bucket == 0) {
-        AddToFilter(index.filter, FoldedKey(key).words);
-        index.slots[slot] = IndexSlot{static_cast<uint16_t>(++index.bucketCount), static_cast<uint16_t>(hash >> 16)};
-        index.buckets[index.bucketCount] = IndexBucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry)};
+        uint32_t filterHash = BaseFilterHash(base);
+        uint32_t word = filterHash & (FilterWordCount - 1);
+        index.filter.words[word] |= FilterBitsOf(filterHash);
+        if (index.missingInWord[word] < UINT8_MAX) ++index.missingInWord[word];  // a full count stays
+        uint16_t number = static_cast<uint16_t>(++index.bucketCount);
+        index.slots[slot] = IndexSlot{number, static_cast<uint16_t>(hash >> 16)};
+        index.buckets[number] = IndexBucket{key, static_cast<uint16_t>(entry), static_cast<uint16_t>(entry), 1};
         return;
     }
     IndexBucket& bucket = index.buckets[index.slots[slot].bucket];
     index.nextInBucket[bucket.last] = static_cast<uint16_t>(entry);
     bucket.last = static_cast<uint16_t>(entry);
+    ++bucket.left;
 }
 
 }  // namespace
@@ -52,6 +55,7 @@ void AddToIndex(NameIndex& index, const Name& name, int entry) {
 void BuildNameIndex(NameIndex& index, const NameTable& table) {
     std::memset(index.slots, 0, sizeof index.slots);
     std::memset(&index.filter, 0, sizeof index.filter);
+    std::memset(index.missingInWord, 0, sizeof index.missingInWord);
     index.bucketCount = 0;
     for (int i = 1; i <= table.nameCount; ++i) {
         if (table.entries[i].Length() != 0) AddToIndex(index, table.entries[i], i);
@@ -72,4 +76,12 @@ int IndexedMatches(const NameIndex& index, const NameTable& table, int bucket, T
         if (EntryMatchesLine(table.entries[i], upperLine, nameColumn)) entries[count++] = static_cast<uint16_t>(i);
     }
     return count;
+}
+
+void EntryFound(NameIndex& index, int bucket) {
+    if (bucket <= 0 || bucket > index.bucketCount || --index.buckets[bucket].left != 0) return;
+    uint32_t word = BaseFilterHash(StoredKey(index.buckets[bucket].base)) & (FilterWordCount - 1);
+    uint8_t& missing = index.missingInWord[word];
+    if (missing == UINT8_MAX || --missing != 0) return;  // a full count is never cleared
+    index.filter.words[word] = 0;
 }

@@ -22,9 +22,10 @@
 constexpr int IndexSlotCount = 8192;  // a power of two, more than twice the table
 
 struct IndexBucket {
-    KeyWords base;   // a base name with its dot, as the upper-cased key of a line
-    uint16_t first;  // entry numbers, linked through nextInBucket
+    KeyWords base;        // a base name with its dot, as the upper-cased key of a line
+    uint16_t first;       // entry numbers, linked through nextInBucket
     uint16_t last;
+    uint16_t left;  // its entries not found yet
 };
 
 // A slot keeps the upper half of its key's hash beside the bucket number,
@@ -41,13 +42,20 @@ struct NameIndex {
     IndexSlot slots[IndexSlotCount];
     IndexBucket buckets[NameTableSize + 1];
     uint16_t nextInBucket[NameTableSize + 1];
+    uint8_t missingInWord[FilterWordCount];  // per filter word, its buckets with entries not found
     int bucketCount;
 };
 
 // Indexes entries 1 to nameCount as they stand now, replacing what the index
-// held. Call after the scan; emptying entries later needs no update, as
-// empty entries fail the name rules.
+// held. Call after the scan. Emptying entries later needs no update, as
+// empty entries fail the name rules; telling the index (EntryFound) lets
+// the filter turn away the lines of names found already.
 void BuildNameIndex(NameIndex& index, const NameTable& table);
+
+// One entry of the bucket (CandidateBucket's answer) is found: once every
+// entry of every base in the bucket's filter word is found, the filter turns
+// the word's lines away.
+void EntryFound(NameIndex& index, int bucket);
 
 // The index's quick answer: true when no entry can match the line (it has no
 // key at nameColumn, or the filter turns its key away); false leaves the

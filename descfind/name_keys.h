@@ -5,11 +5,12 @@
 // the first character in the lowest byte and zero bytes behind the key, so
 // a line is looked at 16 characters at a time.
 //
-// A key comes in two forms: folded (20h set in every byte, so a-z and A-Z
-// fall together), which the filter hashes, and upper-cased (a-z less 20h),
-// which the index's slots hold. Each form has a portable function, the
-// reference, and an SSE2 function that the build takes where the processor
-// has SSE2, unless KV_PORTABLE asks for the portable forms.
+// The index's slots hold keys upper-cased (a-z less 20h); a stored name's
+// base is taken as it stands (StoredKey: the names are upper-cased already).
+// Each has a portable function, the reference, and an SSE2 function that the
+// build takes where the processor has SSE2, unless KV_PORTABLE asks for the
+// portable forms. The filter in front of the slots hashes a shorter word of
+// the same characters (FilterWordAt, below).
 #pragma once
 
 #include <bit>
@@ -110,10 +111,6 @@ inline Key KeptKey(KeyWords words, int length, Change change) {
     return Key{{change(words.low) & KeyMasks[length].low, change(words.high) & KeyMasks[length].high}, length};
 }
 
-inline Key PortableFoldedKey(KeyWords text) {
-    return KeptKey(text, PortableKeyLength(text), [](uint64_t w) { return w | OnesEach * 0x20; });
-}
-
 inline Key PortableUpperKey(KeyWords text) { return KeptKey(text, PortableKeyLength(text), UpperWord); }
 
 // ---- the SSE2 forms: sixteen characters at once ---------------------------
@@ -135,11 +132,6 @@ inline KeyWords Sse2Words(__m128i v) {
                     static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)))};
 }
 
-inline Key Sse2FoldedKey(KeyWords text) {
-    __m128i v = Sse2Characters(text);
-    return KeptKey(Sse2Words(_mm_or_si128(v, _mm_set1_epi8(0x20))), Sse2KeyLength(v), [](uint64_t w) { return w; });
-}
-
 inline Key Sse2UpperKey(KeyWords text) {
     __m128i v = Sse2Characters(text);
     // a to z as signed bytes: every byte above 7Fh is negative and stays.
@@ -148,9 +140,37 @@ inline Key Sse2UpperKey(KeyWords text) {
     return KeptKey(Sse2Words(upper), Sse2KeyLength(v), [](uint64_t w) { return w; });
 }
 
-inline Key FoldedKey(KeyWords text) { return Sse2FoldedKey(text); }
+inline Key Sse2StoredKey(KeyWords text) {
+    __m128i v = Sse2Characters(text);
+    return KeptKey(text, Sse2KeyLength(v), [](uint64_t w) { return w; });
+}
+
 inline Key UpperKey(KeyWords text) { return Sse2UpperKey(text); }
+inline Key StoredKey(KeyWords text) { return Sse2StoredKey(text); }
 #else
-inline Key FoldedKey(KeyWords text) { return PortableFoldedKey(text); }
 inline Key UpperKey(KeyWords text) { return PortableUpperKey(text); }
+inline Key StoredKey(KeyWords text) {
+    return KeptKey(text, PortableKeyLength(text), [](uint64_t w) { return w; });
+}
 #endif
+
+// ---- the filter's word: the first eight characters of a key -----------------
+// The filter needs no exact key, only one that every matching line shares
+// with its entry's base: the first eight characters at the name column,
+// cut behind the first "." among them, folded (20h set in every byte kept,
+// so a-z and A-Z fall together). A line with a key shares it with the base
+// equal to that key; a line without one may share it with a base too, and
+// the index's slots then say no. Eight bytes in one word, on every build.
+
+// The folded word of the eight characters at start, zero bytes from room on
+// when room is less.
+[[gnu::always_inline]] inline uint64_t FilterWordAt(const char* start, int room) {
+    uint64_t text = 0;
+    if (room >= 8) {
+        std::memcpy(&text, start, 8);
+    } else {
+        for (int i = 0; i < room; ++i) text |= uint64_t{static_cast<uint8_t>(start[i])} << (8 * i);
+    }
+    uint64_t dots = DotBytes(text);  // on the text itself: folding makes 0Eh a "."
+    return (text | OnesEach * 0x20) & (dots ^ (dots - 1));
+}

@@ -3,7 +3,9 @@
 void StoreName(NameTable& table, int entry, Text name) {
     Name& stored = table.entries[entry];
     Assign(stored, name);
-    if (PositionOf(Lit("."), stored.View()) == 0) AppendChar(stored, '.');
+    bool point = false;
+    for (int i = 0; i < stored.length; ++i) point |= stored.chars[i] == '.';
+    if (!point) AppendChar(stored, '.');
 }
 
 void ClearNames(NameTable& table) {

@@ -24,6 +24,7 @@ namespace {
 
 NameTable Names;
 SearchRec Found;  // the search, left after the names taken
+WorkString SearchPattern;  // the directory and the pattern, as searched
 // The DESCRIPT.ION line of each taken name, in its list form; empty: none.
 BoundedString<ListTextMax> DescriptTexts[NameTableSize + 1];
 DescriptReader Descript;
@@ -86,9 +87,9 @@ WorkString InDirectory(Text directory, Text name) {
 // The names DESCFIND takes, as DESCFIND scans for them (name_scan.h). A
 // pattern longer than a DOS search takes would search another directory.
 void TakeNames(const Arguments& args) {
-    WorkString pattern = InDirectory(args.directory.View(), args.pattern.View());
-    if (pattern.length > DosPathMax) RefuseLongPath(pattern.View(), DosPathMax);
-    ScanNames(Names, pattern.View(), Found, nullptr);
+    SearchPattern = InDirectory(args.directory.View(), args.pattern.View());
+    if (SearchPattern.length > DosPathMax) RefuseLongPath(SearchPattern.View(), DosPathMax);
+    ScanNames(Names, SearchPattern.View(), Found, nullptr);
     if (DosError != 0 && DosError != ErrorNoMoreFiles) RefuseDirectory(DosError);
 }
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     Arguments args = ReadArguments();
     TakeNames(args);
     if (args.report) {
-        WriteUndescribedReport(Names, Found, args.directory.View(), args.pattern.View(),
+        WriteUndescribedReport(Names, SearchPattern.View(), args.directory.View(), args.pattern.View(),
                                InDirectory(args.directory.View(), Lit("FILES.BBS")).View());
     } else {
         WriteList(args);

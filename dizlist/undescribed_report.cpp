@@ -75,14 +75,27 @@ void CollectNonDosNames(Text directory) {
 // the files no source described.
 bool ToDescribe(const NameTable& names, int entry) { return !IsDescriptionFile(DosNameOfEntry(names.entries[entry])); }
 
-// ---- the names past the 4000th: the search goes on from the first of them ----
+// ---- the names past the 4000th: a search started again, past the names taken ----
+// A search that has reported its last match gives its table back to the
+// host, so the names left out are walked by a search of their own.
 
-int CountLeftOut(const SearchRec& found, uint16_t searchState) {
+bool FirstLeftOut(Text searchPattern, int taken, SearchRec& walk) {
+    FindFirst(searchPattern, AttrArchive, walk, SearchDetail::NamesOnly);
+    for (int i = 0; DosError == 0 && i < taken; ++i) FindNext(walk);
+    return DosError == 0;
+}
+
+bool NextLeftOut(SearchRec& walk) {
+    FindNext(walk);
+    return DosError == 0;
+}
+
+int CountLeftOut(Text searchPattern, int taken, uint16_t searchState) {
     if (searchState != 0) return 0;
     static SearchRec walk;
-    walk = found;
     int count = 0;
-    for (DosError = 0; DosError == 0; FindNext(walk)) count += IsDescriptionFile(walk.name.View()) ? 0 : 1;
+    for (bool more = FirstLeftOut(searchPattern, taken, walk); more; more = NextLeftOut(walk))
+        count += IsDescriptionFile(walk.name.View()) ? 0 : 1;
     return count;
 }
 
@@ -113,11 +126,11 @@ void Heading(const char* words) {
 
 }  // namespace
 
-void WriteUndescribedReport(const NameTable& names, const SearchRec& found, Text directory, Text pattern,
+void WriteUndescribedReport(const NameTable& names, Text searchPattern, Text directory, Text pattern,
                             Text filesBbs) {
     uint16_t searchState = DosError;
     MarkDescribed(names, filesBbs);
-    int leftOut = CountLeftOut(found, searchState);
+    int leftOut = CountLeftOut(searchPattern, names.nameCount, searchState);
     CollectNonDosNames(directory);
     int described = 0, undescribed = 0;
     for (int i = 1; i <= names.nameCount; ++i) {
@@ -144,8 +157,7 @@ void WriteUndescribedReport(const NameTable& names, const SearchRec& found, Text
     if (leftOut > 0) {
         Heading("Past the 4000th name (descfind takes the first 4000 in name order):");
         static SearchRec walk;
-        walk = found;
-        for (DosError = 0; DosError == 0; FindNext(walk))
+        for (bool more = FirstLeftOut(searchPattern, names.nameCount, walk); more; more = NextLeftOut(walk))
             if (!IsDescriptionFile(walk.name.View())) NameLine(walk.name.View());
     }
     if (NonDosCount > 0) {

@@ -13,8 +13,9 @@
 #include "name_table.h"
 #include "platform.h"
 
-// The report for the names taken from the directory, the search left just
-// after them (DosError 0 when more names matched: found holds the first one
-// left out). filesBbs and directory are DOS names; pattern as given.
-void WriteUndescribedReport(const NameTable& names, const SearchRec& found, Text directory, Text pattern,
+// The report for the names taken from the directory by the search for
+// searchPattern (DosError 0 when more names matched than were taken: the
+// search is made again for those). filesBbs and directory are DOS names;
+// pattern as given.
+void WriteUndescribedReport(const NameTable& names, Text searchPattern, Text directory, Text pattern,
                             Text filesBbs);

@@ -7,8 +7,8 @@
 // where the line lies whole in the buffer, through ReadLine where that
 // declines; another third first skip runs of lines in the buffer with
 // SkipLinesInPlace, as the matcher skips the lines it has no use for. First
-// the input's text as plain bytes: both forms of the CR scan (line_ends.h)
-// must meet the model's CRs.
+// the input's text as plain bytes: every form of the stop marks
+// (line_ends.h) must meet the model's text end and CRs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -75,29 +75,38 @@ void SkipRun(LineFile& file, int capacity, int take, Area area, ModelFile& model
     ExpectSameNumber("SkipLinesInPlace count", skipped, offered < take ? offered : take);
 }
 
-// The stops that a scan meets, in order, against the model's.
-template <typename Scan>
-void ExpectStops(const char* form, Scan scan, const std::vector<int>& stops) {
+// What a form marks, against the model: the text's end and every CR before
+// it. The text lies in an area of exactly its size and the marks in exactly
+// the words the form may write.
+void ExpectMarked(const char* form, StopMarker marker, const std::string& bytes, int textEnd,
+                  const std::vector<int>& crs) {
+    static ExactArea<MarkedBytesMax> text;
+    static ExactArea<8 * MarkWordsMax> room;
+    int count = static_cast<int>(bytes.size());
+    char* at = text.Take(count > 0 ? count : 1);
+    std::memcpy(at, bytes.data(), bytes.size());
+    int words = (count + 63) / 64;
+    auto* marks = reinterpret_cast<uint64_t*>(room.Take(8 * (words > 0 ? words : 1)));
+    ExpectSameNumber(form, marker(at, count, marks), textEnd);
     size_t met = 0;
-    for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) {
-        ExpectSameNumber(form, stop, met < stops.size() ? stops[met] : -1);
+    for (int i = 0; i < textEnd; ++i) {
+        if (((marks[i / 64] >> (i % 64)) & 1) == 0) continue;
+        ExpectSameNumber(form, i, met < crs.size() ? crs[met] : -1);
         ++met;
     }
-    ExpectSameNumber(form, static_cast<long long>(met), static_cast<long long>(stops.size()));
+    ExpectSameNumber(form, static_cast<long long>(met), static_cast<long long>(crs.size()));
 }
 
-// The memchr scan meets the CRs of the text, and every form of the marks
-// this processor has meets every CR and Ctrl-Z of the bytes.
+// Every form of the stop marks this build and processor have meets the
+// model's text end and CRs.
 void CheckScans(const std::string& bytes) {
-    int size = static_cast<int>(bytes.size());
+    if (bytes.size() > static_cast<size_t>(MarkedBytesMax)) return;  // a buffer holds no more
     int textEnd = static_cast<int>(TextEndOf(bytes.data(), bytes.size()));
-    static std::vector<int> stops;
-    stops = ModelCarriageReturns(bytes, 0, textEnd);
-    ExpectStops("the memchr scan", PortableStartScan(bytes.data(), 0, textEnd), stops);
-    stops = ModelStops(bytes, 0, size);
+    static std::vector<int> crs;
+    crs = ModelCarriageReturns(bytes, 0, textEnd);
     for (int f = 0; f < ScanFormCount; ++f) {
         StopMarker marker = MarkerOf(static_cast<ScanForm>(f));
-        if (marker != nullptr) ExpectStops(ScanFormName(static_cast<ScanForm>(f)), MarkedStartScan(bytes.data(), 0, size, marker), stops);
+        if (marker != nullptr) ExpectMarked(ScanFormName(static_cast<ScanForm>(f)), marker, bytes, textEnd, crs);
     }
 }
 

@@ -130,18 +130,25 @@ NotCovered uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t acces
     return DosOpen(hostPath, access, handle);
 }
 
-NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+NotCovered uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {
     delivered = 0;
     if (IsStandard(handle)) return 0;
     OpenHandle* open = Opened(handle);
     if (open == nullptr || open->access == 1) return ErrorInvalidHandle;
     int64_t size = static_cast<int64_t>(open->file->bytes.size());
     int64_t left = open->position < size ? size - open->position : 0;
-    delivered = static_cast<uint16_t>(left < count ? left : count);
+    delivered = static_cast<uint32_t>(left < count ? left : count);
     if (delivered == 0) return 0;
     std::memcpy(buffer, open->file->bytes.data() + open->position, delivered);
     open->position += delivered;
     return 0;
+}
+
+NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+    uint32_t got = 0;
+    uint16_t code = DosReadBlock(handle, buffer, count, got);
+    delivered = static_cast<uint16_t>(got);
+    return code;
 }
 
 NotCovered uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {

@@ -16,6 +16,7 @@ only=" $* "
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 lists=$root/../shared/data/filelists
+[ -d "$lists" ] || [ ! -d "$root/../../shared/data/filelists" ] || lists=$root/../../shared/data/filelists  # from a worktree
 
 bash "$root/scripts/install-deps.sh" cmake make pkg-config libarchive-dev clang libclang-rt-14-dev || exit 1
 if [ ! -d "$lists" ]; then

@@ -1,15 +1,16 @@
 // The line ends of DOS text, over plain bytes: the bytes that end a line and
-// the text, the line-end rule, the search for the stops of a text (its CRs
-// and its Ctrl-Z) and what a text shows of its line ends. Knows no file:
-// line_file.h reads lines with it, and the line tests check it against their
-// byte model directly.
+// the text, the line-end rule, the marks of a text's CRs with its end (its
+// first Ctrl-Z) and what a text shows of its line ends. Knows no file:
+// line_file.h reads lines with it, and the line tests check it against
+// their byte model directly.
 //
-// The vector build marks the stops of 256 bytes at a time, CR and Ctrl-Z in
-// the same pass, with the widest form the processor has, chosen once at the
-// first scan (line_scan_forms.cpp): AVX2 or SSE2 on amd64, NEON on arm64 and
-// on an armhf processor that has it, the plain marks otherwise. A KV_PORTABLE
-// build, and a processor family without such a form, take the C library's
-// memchr from one CR to the next, with the Ctrl-Z looked for once per fill.
+// A fill is marked once, in one pass: its CRs as bits, its Ctrl-Z as the
+// text's end. The vector build marks 64 bytes at a time with the widest form
+// the processor has, chosen once at the first fill (line_scan_forms.cpp):
+// AVX-512 (BW), AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf
+// processor that has it, the C library's memchr otherwise. A KV_PORTABLE
+// build looks for the Ctrl-Z once per fill and for each CR with memchr, from
+// one line's start to its end, and makes no marks.
 #pragma once
 
 #include <cstddef>
@@ -36,42 +37,30 @@ inline size_t TextEndOf(const char* bytes, size_t count) {
     return mark == nullptr ? count : static_cast<size_t>(static_cast<const char*>(mark) - bytes);
 }
 
-// ---- the portable scan: memchr from one CR to the next ---------------------
-
-// The CRs of bytes[from] to bytes[textEnd - 1], where textEnd is the text's
-// known end (its Ctrl-Z looked for beforehand).
-struct PortableStopScan {
-    const char* bytes;
-    int next;  // where the search for the next CR begins
-    int textEnd;
-};
-
-inline PortableStopScan PortableStartScan(const char* bytes, int from, int textEnd) {
-    return PortableStopScan{bytes, from, textEnd};
+// The index of the first CR among the count bytes at from, or count when
+// there is none: one line end, as a line read in copy needs it.
+inline int FirstStop(const char* from, int count) {
+    const void* cr = count > 0 ? std::memchr(from, CarriageReturn, static_cast<size_t>(count)) : nullptr;
+    return cr == nullptr ? count : static_cast<int>(static_cast<const char*>(cr) - from);
 }
 
-// The index of the next CR, or -1 when the text holds no more.
-inline int NextStop(PortableStopScan& scan) {
-    if (scan.next >= scan.textEnd) return -1;
-    const void* cr = std::memchr(scan.bytes + scan.next, CarriageReturn, static_cast<size_t>(scan.textEnd - scan.next));
-    if (cr == nullptr) return -1;
-    int stop = static_cast<int>(static_cast<const char*>(cr) - scan.bytes);
-    scan.next = stop + 1;
-    return stop;
-}
+// ---- the marks of a fill: the forms ------------------------------------------
 
-// ---- the marked scan: the stops of 256 bytes at a time, as bits ------------
+// The forms that mark a text; every build has Memchr, a build and a
+// processor have some of the others.
+enum class ScanForm : uint8_t { Memchr, Sse2, Avx2, Avx512, Neon };
+constexpr int ScanFormCount = 5;
 
-// The forms that mark stops; a build and a processor have some of them.
-enum class ScanForm : uint8_t { Plain, Sse2, Avx2, Neon };
-constexpr int ScanFormCount = 4;
+// The most bytes one pass marks: a buffer's size.
+constexpr int MarkedBytesMax = 65535;
+constexpr int MarkWordsMax = (MarkedBytesMax + 63) / 64;
 
-constexpr int StopBlock = 256;
-constexpr int StopWords = StopBlock / 64;
-
-// Marks the CRs and Ctrl-Zs among the 256 bytes at from: bit i of marks[k]
-// for from[64 * k + i].
-using StopMarker = void (*)(const char* from, uint64_t marks[StopWords]);
+// Marks the text among the count bytes (at most MarkedBytesMax): returns
+// where it ends (the index of the first Ctrl-Z, or count) and sets bit i of
+// marks[k] for every CR bytes[64 * k + i] before that end. Every word that
+// holds a byte before the end is written, with the bits at and past the end
+// clear. Reads no byte outside the count bytes.
+using StopMarker = int (*)(const char* bytes, int count, uint64_t* marks);
 
 // The form's marker, or null where the build or the processor lacks it.
 StopMarker MarkerOf(ScanForm form);
@@ -81,77 +70,38 @@ const char* ScanFormName(ScanForm form);
 // The chosen form's marker: at first a stand-in that chooses, puts the
 // chosen marker here and marks with it.
 extern StopMarker MarkStops;
-// Marks the stops of the count bytes (less than 256) at from, as marker
-// marks them; the bits past count stay clear.
-void MarkStopsOfTail(StopMarker marker, const char* from, int count, uint64_t marks[StopWords]);
 
-// The CRs and Ctrl-Zs of bytes[from] to bytes[end - 1], met in order.
-struct MarkedStopScan {
-    const char* bytes;
-    int block;  // where the 256 bytes the marks stand for begin
-    int end;
-    int word;   // the marks word in use
-    StopMarker marker;
-    uint64_t marks[StopWords];  // the stops of the block not yet met
+// The CRs of 64 bytes as bits, bit i for the byte at i, and whether a
+// Ctrl-Z is among them (found exactly only then).
+struct StopBits {
+    uint64_t carriageReturns;
+    bool ctrlZ;
 };
 
-inline void MarkBlock(MarkedStopScan& scan) {
-    int count = scan.end - scan.block;
-    if (count >= StopBlock) {
-        scan.marker(scan.bytes + scan.block, scan.marks);
-    } else {
-        MarkStopsOfTail(scan.marker, scan.bytes + scan.block, count, scan.marks);
-    }
-}
-
-inline MarkedStopScan MarkedStartScan(const char* bytes, int from, int end, StopMarker marker) {
-    MarkedStopScan scan{bytes, from, end, 0, marker, {0, 0, 0, 0}};
-    if (from < end) MarkBlock(scan);
-    return scan;
-}
-
-// The index of the next CR or Ctrl-Z, or -1 when there is none.
-inline int NextStop(MarkedStopScan& scan) {
-    while (scan.marks[scan.word] == 0) {
-        if (scan.word < StopWords - 1) {
-            ++scan.word;
-            continue;
+// The vector forms' pass: Bits (one form's vector compares) on every 64
+// bytes, the last part of fewer than 64 bytes copied in front of zero
+// bytes first, up to the first Ctrl-Z.
+template <StopBits (*Bits)(const char* at)>
+[[gnu::always_inline]] inline int MarkStopsWith(const char* bytes, int count, uint64_t* marks) {
+    int at = 0;
+    for (;; at += 64) {
+        alignas(64) char tail[64];
+        const char* from = bytes + at;
+        if (count - at < 64) {
+            if (at >= count) return count;
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, from, static_cast<size_t>(count - at));
+            from = tail;
         }
-        if (scan.end - scan.block <= StopBlock) return -1;
-        scan.block += StopBlock;
-        scan.word = 0;
-        MarkBlock(scan);
+        StopBits bits = Bits(from);
+        if (bits.ctrlZ) {
+            int z = static_cast<int>(TextEndOf(from, 64));
+            marks[at / 64] = bits.carriageReturns & ((uint64_t{1} << z) - 1);
+            return at + z;
+        }
+        marks[at / 64] = bits.carriageReturns;
+        if (count - at <= 64) return count;
     }
-    uint64_t& marks = scan.marks[scan.word];
-    int stop = scan.block + 64 * scan.word + __builtin_ctzll(marks);
-    marks &= marks - 1;
-    return stop;
-}
-
-// ---- the build's scan -----------------------------------------------------------
-// StartScan(bytes, from, textEnd), then NextStop: the stops of the text in
-// order, each a CR or the Ctrl-Z that ends the text (where the fill left the
-// Ctrl-Z to the scan, textEnd is the end of the bytes).
-
-#ifdef KV_VECTOR_SCAN
-using StopScan = MarkedStopScan;
-inline StopScan StartScan(const char* bytes, int from, int textEnd) {
-    return MarkedStartScan(bytes, from, textEnd, MarkStops);
-}
-// The fills leave the Ctrl-Z to the scan.
-inline size_t FillTextEnd(const char*, size_t count) { return count; }
-#else
-using StopScan = PortableStopScan;
-inline StopScan StartScan(const char* bytes, int from, int textEnd) { return PortableStartScan(bytes, from, textEnd); }
-inline size_t FillTextEnd(const char* bytes, size_t count) { return TextEndOf(bytes, count); }
-#endif
-
-// The index of the first stop among the count bytes at from, or count when
-// there is none: the build's scan, for one line end.
-inline int FirstStop(const char* from, int count) {
-    StopScan scan = StartScan(from, 0, count);
-    int stop = NextStop(scan);
-    return stop < 0 ? count : stop;
 }
 
 // ---- what a text shows of its line ends -----------------------------------------
@@ -160,10 +110,10 @@ inline int FirstStop(const char* from, int count) {
 // one long line); nothing yet while the text holds neither.
 enum class LineEnds : uint8_t { NoneYet = 0, CarriageReturn, LineFeedAlone };
 
-// What the count bytes of text show of their first line end (a Ctrl-Z
-// among them ends the text).
+// What the count bytes of text (no Ctrl-Z among them) show of their first
+// line end.
 inline LineEnds LineEndsOf(const char* bytes, int count) {
     int stop = FirstStop(bytes, count);
     if (std::memchr(bytes, LineFeed, static_cast<size_t>(stop)) != nullptr) return LineEnds::LineFeedAlone;
-    return stop < count && bytes[stop] == CarriageReturn ? LineEnds::CarriageReturn : LineEnds::NoneYet;
+    return stop < count ? LineEnds::CarriageReturn : LineEnds::NoneYet;
 }

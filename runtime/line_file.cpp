@@ -69,6 +69,19 @@ bool ReadyToWrite(const LineFile& file) { return Ready(file, FileState::OpenForW
 
 namespace {
 
+uint32_t MarkSerial = 0;  // the serial of the last marks made
+
+// Takes the marks just made of the file's text as the file's, kept to the
+// CRs of whole lines, so a run needs no other test.
+void MarkWholeLines(LineFile& file) {
+    if (++MarkSerial == 0) MarkSerial = 1;  // 0 is no marks
+    file.marked = MarkSerial;
+    Marks.serial = MarkSerial;
+    int end = WholeLineEnd(file);
+    Marks.words = end > 0 ? (end + 63) / 64 : 0;
+    if (Marks.words > 0 && end % 64 != 0) Marks.bits[end / 64] &= (uint64_t{1} << (end % 64)) - 1;
+}
+
 // The reading transfer: refills the buffer; a failed read is the end of the file.
 void FillBuffer(LineFile& file) {
     uint16_t delivered = 0;
@@ -79,10 +92,15 @@ void FillBuffer(LineFile& file) {
     }
     file.position = 0;
     file.end = delivered;
-    // Where the build's scan meets the Ctrl-Z with the CRs, the fill leaves
-    // it to the scan; otherwise it is looked for once here. The line ends
-    // only until the first fill that shows one.
-    file.textEnd = static_cast<uint16_t>(FillTextEnd(BufferOf(file), delivered));
+    // One pass marks the CRs and finds the Ctrl-Z that ends the text; the
+    // portable build looks for the Ctrl-Z alone and for each CR later. The
+    // line ends only until the first fill that shows one.
+#ifdef KV_VECTOR_SCAN
+    file.textEnd = static_cast<uint16_t>(MarkStops(BufferOf(file), delivered, Marks.bits));
+    MarkWholeLines(file);
+#else
+    file.textEnd = static_cast<uint16_t>(TextEndOf(BufferOf(file), delivered));
+#endif
     if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
 }
 
@@ -117,10 +135,19 @@ void CutUnfinishedLine(LineFile& file) {
 
 // ---- reading lines ----------------------------------------------------------
 
+FillMarks Marks;
+
+void MarkFillAgain(LineFile& file) {
+    // The text's end is known: the marks stop there as they did.
+    MarkStops(BufferOf(file), file.textEnd, Marks.bits);
+    MarkWholeLines(file);
+}
+
 namespace {
 
-// Index of the first CR or Ctrl-Z among the count bytes at the position, or
-// count when there is none. A Ctrl-Z the fill found is the text's end.
+// Index of the first CR among the count bytes at the position, or of the
+// text's end (its Ctrl-Z) when that comes first, or count when there is
+// neither.
 inline int LineStopIndex(LineFile& file, int count) {
     int text = file.textEnd - file.position;
     return FirstStop(BufferOf(file) + file.position, count < text ? count : text);
@@ -303,6 +330,22 @@ void EndLine(LineFile& file) {
     if (PendingIoError == 0) StatementEndAction(file);
 }
 
+void WriteLine(LineFile& file, Text text) {
+    // The usual line of a list to a disk file: no statement-end action, no
+    // control to show, room in the buffer for all of it (so no transfer).
+    if (file.kind == OutputKind::DiskFile && PendingIoError == 0 && file.state == FileState::OpenForWriting &&
+        text.length >= 0 && file.position + text.length + 2 < file.bufferSize) {
+        char* to = BufferOf(file) + file.position;
+        std::memcpy(to, text.data, static_cast<size_t>(text.length));
+        to[text.length] = CarriageReturn;
+        to[text.length + 1] = LineFeed;
+        file.position = static_cast<uint16_t>(file.position + text.length + 2);
+        return;
+    }
+    WriteText(file, text);
+    EndLine(file);
+}
+
 void EndStatement(LineFile& file) {
     if (PendingIoError == 0 && file.state == FileState::OpenForWriting) StatementEndAction(file);
 }
@@ -334,6 +377,7 @@ bool PrepareOpen(LineFile& file) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+    file.marked = 0;
     file.lineEnds = LineEnds::NoneYet;
     return true;
 }
@@ -462,6 +506,7 @@ void BindName(LineFile& file, Text name) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+    file.marked = 0;
 }
 
 void BindHostPath(LineFile& file, Text hostPath) {
@@ -479,6 +524,7 @@ void SetBuffer(LineFile& file, void* area, uint16_t size) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+    file.marked = 0;
 }
 
 void OpenForReading(LineFile& file) { Open(file, OpenMode::Reading); }
@@ -508,6 +554,7 @@ void CloseLineFile(LineFile& file) {
     file.position = 0;
     file.end = 0;
     file.textEnd = 0;
+    file.marked = 0;
 }
 
 void CloseStandardFiles() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "bounded_string.h"
 #include "error_stop.h"
@@ -41,14 +42,16 @@ struct LineFile {
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
     uint16_t end;         // reading: bytes the last host read delivered
-    uint16_t textEnd;     // reading: the first Ctrl-Z among them where the fill looked for
-                          // it (line_ends.h: FillTextEnd), otherwise end
+    uint16_t textEnd;     // reading: where the text among them ends, at their first
+                          // Ctrl-Z (looked for once per fill), otherwise end
     char ownBuffer[LineFileOwnBufferSize];
     uint32_t unfinishedLine;  // writing: bytes after the last line end that DOS already holds
     bool showsControls;   // writing to a terminal (not the screen driver): control bytes
                           // of the text are shown, not acted on; only EndLine's line ends act
     bool lockWhileOpen;   // opens for writing hold the file's lock until the close
     LineEnds lineEnds;    // reading: the first line end the fills have shown
+    uint32_t marked;      // reading: the serial of the marks of this fill's CRs
+                          // (FillMarks), 0 for none
 };
 
 // The bytes the file works with: its own buffer or the caller's area.
@@ -101,38 +104,80 @@ inline void ReadLine(LineFile& file, BoundedString<N>& target) {
 // and the byte after the CR, which decides about an LF; otherwise nothing is
 // consumed and a read through the fills (CopyLineBytes) takes the line.
 
+// Where the CRs of whole lines end: a CR stands in the text, and the byte
+// after it, which decides about an LF, is delivered.
+inline int WholeLineEnd(const LineFile& file) { return file.textEnd < file.end ? file.textEnd : file.end - 1; }
+
+// The marks of the CRs of one fill's whole lines: made by the fill, in the
+// same pass that finds its Ctrl-Z, and read by every run of lines in it.
+// One set in the program, for the file whose serial it holds; a file whose
+// marks another file's fill took is marked again at its next run.
+struct FillMarks {
+    uint32_t serial;  // the file's marked; 0 for none
+    int words;        // the words that hold CRs of whole lines
+    uint64_t bits[MarkWordsMax];
+};
+extern FillMarks Marks;
+// Marks the CRs of the file's whole lines in its buffer anew.
+void MarkFillAgain(LineFile& file);
+
 // Skips at most maxLines lines, each only when it lies whole in the buffer
 // and skip(line) says true; line shows the line's first capacity characters.
-// Stops in front of the first line that is not whole. The first line that
-// skip refuses is taken too when refused is given: consumed as ReadLine
+// Stops in front of the first line that is not whole. The line that ends the
+// run, the first that skip refuses or the one after maxLines skipped lines,
+// is taken too when it is whole and refused is given: consumed as ReadLine
 // consumes it and handed back there, so the caller need not look for its end
 // again; otherwise the skip stops in front of it. Skips nothing while a code
 // is pending or the file is not open for reading. Returns the number of
 // lines skipped (a refused line not counted).
+//
+// The run's state stays in locals from its first line to the line where it
+// ends, and each line costs skip and its line end alone: its CR is the next
+// bit of the fill's marks (in the portable build, memchr's next CR).
 template <typename Skip>
 inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
-    if (maxLines <= 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
-    const char* buffer = BufferOf(file);
+    if (maxLines < 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
+    const char* const buffer = BufferOf(file);
     int position = file.position;
-    const int end = file.end;  // held in a register through the calls of skip
-    StopScan scan = StartScan(buffer, position, file.textEnd);
     int skipped = 0;
-    while (skipped < maxLines) {
-        int stop = NextStop(scan);
-        // the byte after the CR decides about an LF; a Ctrl-Z ends the text
-        if (stop < 0 || stop + 1 >= end || buffer[stop] != CarriageReturn) break;
+    // The line that ends at the CR bytes[stop]: skipped, or the end of the run.
+    auto pass = [&](int stop) {
         int length = stop - position;
         Text line{buffer + position, length < capacity ? length : capacity};
-        if (!skip(line)) {
+        if (skipped == maxLines || !skip(line)) {
             if (refused != nullptr) {
                 *refused = line;
                 position = PastLineEnd(buffer, stop);
             }
-            break;
+            return false;
         }
         position = PastLineEnd(buffer, stop);
         ++skipped;
+        return true;
+    };
+#ifdef KV_VECTOR_SCAN
+    if (file.marked == 0 || Marks.serial != file.marked) MarkFillAgain(file);
+    const uint64_t* const marks = Marks.bits;
+    const int words = Marks.words;
+    int word = position >> 6;
+    uint64_t bits = word < words ? marks[word] & (~uint64_t{0} << (position & 63)) : 0;
+    while (word < words) {
+        if (bits == 0) {
+            if (++word < words) bits = marks[word];
+            continue;
+        }
+        int stop = (word << 6) + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        if (!pass(stop)) break;
     }
+#else
+    // The portable build looks for each CR from the line's start.
+    const int end = WholeLineEnd(file);
+    while (position < end) {
+        const void* cr = std::memchr(buffer + position, CarriageReturn, static_cast<size_t>(end - position));
+        if (cr == nullptr || !pass(static_cast<int>(static_cast<const char*>(cr) - buffer))) break;
+    }
+#endif
     file.position = static_cast<uint16_t>(position);
     return skipped;
 }
@@ -142,22 +187,32 @@ inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip ski
 // is consumed as ReadLine consumes it. Returns false, consuming nothing, where
 // SkipLinesInPlace would skip nothing.
 inline bool ReadLineInPlace(LineFile& file, Text& line, int capacity) {
-    return SkipLinesInPlace(file, 1, capacity, [&line](Text whole) {
-        line = whole;
-        return true;
-    }) == 1;
+    Text taken{nullptr, -1};
+    SkipLinesInPlace(file, 0, capacity, [](Text) { return true; }, &taken);
+    if (taken.length < 0) return false;
+    line = taken;
+    return true;
 }
 
 // ReadLineBytes without its look in the buffer: the next line read through
 // the buffer's fills, for a line that ReadLineInPlace has just declined.
 void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity);
 
+// ReadLine's line, as it lies in the buffer where it lies whole there (valid
+// until the next read of the file), otherwise read into spare.
+template <int N>
+inline Text ReadLineView(LineFile& file, BoundedString<N>& spare) {
+    Text line;
+    if (ReadLineInPlace(file, line, N)) return line;
+    CopyLineBytes(file, spare.chars, spare.length, N);
+    return spare.View();
+}
+
 // The end test's quick answer: text waits in the buffer of a file open for
-// reading while no code is pending (a Ctrl-Z at the position is no text), so
-// the end is not reached and the test needs no host call and sets nothing.
+// reading while no code is pending (up to the text's end: a Ctrl-Z is no
+// text), so the end is not reached and the test needs no host call and sets nothing.
 inline bool TextWaits(const LineFile& file) {
-    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd &&
-           BufferOf(file)[file.position] != CtrlZ;
+    return PendingIoError == 0 && file.state == FileState::OpenForReading && file.position < file.textEnd;
 }
 // The end test where no text waits: refills the buffer when it is used up.
 bool EndAfterWaitingText(LineFile& file);
@@ -167,6 +222,10 @@ void WriteText(LineFile& file, Text text, int width = 0);
 void WriteChar(LineFile& file, char c, int width = 0);
 void WriteNumber(LineFile& file, int32_t value, int width = 0);
 void EndLine(LineFile& file);
+// WriteText of the text, then EndLine: one output statement of one item.
+// A disk file whose buffer has room takes the line and its CR LF in one
+// copy, the rest of the statements alike.
+void WriteLine(LineFile& file, Text text);
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 
@@ -202,5 +261,6 @@ template <int N>
     return atEnd;
 }
 [[gnu::always_inline]] inline void xEndLine(LineFile& f) { EndLine(f); CheckIoError(); }
+[[gnu::always_inline]] inline void xWriteLine(LineFile& f, Text text) { WriteLine(f, text); CheckIoError(); }
 [[gnu::always_inline]] inline void xEndStatement(LineFile& f) { EndStatement(f); CheckIoError(); }
 [[gnu::always_inline]] inline void xCloseLineFile(LineFile& f) { CloseLineFile(f); CheckIoError(); }

@@ -8,26 +8,32 @@
 
 namespace {
 
-// The stop bytes of 16 bytes as 0FFh, each kept as its bit's weight within
-// its group of eight, so pairwise sums gather the bits.
-inline uint8x16_t WeightedStops(const char* from, uint8x16_t weights) {
-    uint8x16_t v = vld1q_u8(reinterpret_cast<const uint8_t*>(from));
-    uint8x16_t stops = vorrq_u8(vceqq_u8(v, vdupq_n_u8(CarriageReturn)), vceqq_u8(v, vdupq_n_u8(CtrlZ)));
-    return vandq_u8(stops, weights);
+// The bytes of 16 that are byte as 0FFh, each kept as its bit's weight
+// within its group of eight, so pairwise sums gather the bits.
+inline uint8x16_t Weighted(uint8x16_t v, uint8_t byte, uint8x16_t weights) {
+    return vandq_u8(vceqq_u8(v, vdupq_n_u8(byte)), weights);
 }
 
 inline uint8x8_t PairSums(uint8x16_t v) { return vpadd_u8(vget_low_u8(v), vget_high_u8(v)); }
 
-}  // namespace
+// The bits of the 64 bytes v[0] to v[3] that are byte.
+inline uint64_t BitsOf(const uint8x16_t v[4], uint8_t byte, uint8x16_t weights) {
+    uint8x8_t a = vpadd_u8(PairSums(Weighted(v[0], byte, weights)), PairSums(Weighted(v[1], byte, weights)));
+    uint8x8_t b = vpadd_u8(PairSums(Weighted(v[2], byte, weights)), PairSums(Weighted(v[3], byte, weights)));
+    return vget_lane_u64(vreinterpret_u64_u8(vpadd_u8(a, b)), 0);
+}
 
-void MarkStopsNeon(const char* from, uint64_t marks[StopWords]) {
+StopBits StopBitsNeon(const char* at) {
     static const uint8_t weightBytes[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint8x16_t weights = vld1q_u8(weightBytes);
-    for (int k = 0; k < StopWords; ++k) {
-        const char* at = from + 64 * k;
-        uint8x8_t a = vpadd_u8(PairSums(WeightedStops(at, weights)), PairSums(WeightedStops(at + 16, weights)));
-        uint8x8_t b = vpadd_u8(PairSums(WeightedStops(at + 32, weights)), PairSums(WeightedStops(at + 48, weights)));
-        marks[k] = vget_lane_u64(vreinterpret_u64_u8(vpadd_u8(a, b)), 0);
-    }
+    uint8x16_t v[4];
+    for (int j = 0; j < 4; ++j) v[j] = vld1q_u8(reinterpret_cast<const uint8_t*>(at + 16 * j));
+    return StopBits{BitsOf(v, CarriageReturn, weights), BitsOf(v, CtrlZ, weights) != 0};
+}
+
+}  // namespace
+
+int MarkStopsNeon(const char* bytes, int count, uint64_t* marks) {
+    return MarkStopsWith<StopBitsNeon>(bytes, count, marks);
 }
 #endif

@@ -80,8 +80,9 @@ void RestorePlatform();
 // ---- the processor -----------------------------------------------------------
 
 // The widest vector unit the processor offers for scanning text, asked once:
-// AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf processor that has it.
-enum class VectorUnit : uint8_t { None, Sse2, Avx2, Neon };
+// AVX-512 (with BW), AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf
+// processor that has it. A wider amd64 unit has the narrower ones too.
+enum class VectorUnit : uint8_t { None, Sse2, Avx2, Avx512, Neon };
 VectorUnit WidestVectorUnit();
 
 // ---- arguments and environment ---------------------------------------------
@@ -174,6 +175,9 @@ enum class HostOpenMode : uint8_t { Open, Create, CreateNew };
 uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle);
 // Reads up to count bytes; delivered 0 is the end of the file.
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
+// The same read of more than one DOS read takes, in one host call: a
+// record file's block.
+uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
 // error. Count 0 cuts the file at the file pointer. On a terminal every byte
 // is shown as its glyph in the code page DOSCODEPAGE chose (CR, LF, BS and

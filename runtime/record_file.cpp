@@ -49,7 +49,6 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (Failed(DosOpen(Text{file.name, file.nameLength}, FileMode, handle))) return;
     file.handle = handle;
     file.recordSize = recordSize;
-    file.hostPosition = 0;
     file.held = file.taken = 0;
     file.state = RecordFileState::Open;
 }
@@ -60,18 +59,16 @@ namespace {
 // behind them until a whole record is held or the host has no more.
 // Returns false when a host read failed (its code is pending).
 bool RefillBlock(RecordFile& file) {
-    uint16_t left = static_cast<uint16_t>(file.held - file.taken);
+    uint32_t left = file.held - file.taken;
     std::memmove(file.block, file.block + file.taken, left);
     file.held = left;
     file.taken = 0;
     while (file.held < file.recordSize) {
-        uint16_t delivered = 0;
-        if (Failed(DosRead(file.handle, file.block + file.held, static_cast<uint16_t>(RecordBlockSize - file.held),
-                           delivered)))
+        uint32_t delivered = 0;
+        if (Failed(DosReadBlock(file.handle, file.block + file.held, RecordBlockSize - file.held, delivered)))
             return false;
         if (delivered == 0) return true;
-        file.held = static_cast<uint16_t>(file.held + delivered);
-        file.hostPosition += delivered;
+        file.held += delivered;
     }
     return true;
 }
@@ -80,32 +77,15 @@ bool RefillBlock(RecordFile& file) {
 
 // Bytes still in the block mean the position is before the end; a used-up
 // block is refilled, and the end is where the host has no more to read, so
-// records appended meanwhile are seen and a file cut short ends early. A
-// record larger than the block is read straight through: its end is the
-// host's file size against the position.
+// records appended meanwhile are seen and a file cut short ends early.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
         return false;
     }
     if (file.taken < file.held) return false;
-    if (file.recordSize <= RecordBlockSize) return !RefillBlock(file) || file.held == 0;
-    uint32_t size = 0;
-    if (Failed(DosFileSize(file.handle, size))) return true;
-    return file.hostPosition >= size;
+    return !RefillBlock(file) || file.held == 0;
 }
-
-namespace {
-
-// A record larger than the block goes straight from the host to the caller.
-void ReadRecordDirect(RecordFile& file, void* record) {
-    uint16_t delivered = 0;
-    if (Failed(DosRead(file.handle, record, file.recordSize, delivered))) return;
-    file.hostPosition += delivered;
-    if (delivered < file.recordSize) ShortRecord(file);
-}
-
-}  // namespace
 
 namespace {
 
@@ -115,10 +95,10 @@ namespace {
 const uint8_t* TakeFromBlock(RecordFile& file, uint16_t& count) {
     count = 0;
     if (file.held - file.taken < file.recordSize && !RefillBlock(file)) return nullptr;
-    uint16_t ready = static_cast<uint16_t>(file.held - file.taken);
-    count = ready < file.recordSize ? ready : file.recordSize;
+    uint32_t ready = file.held - file.taken;
+    count = static_cast<uint16_t>(ready < file.recordSize ? ready : file.recordSize);
     const uint8_t* bytes = file.block + file.taken;
-    file.taken = static_cast<uint16_t>(file.taken + count);
+    file.taken += count;
     if (count < file.recordSize) ShortRecord(file);
     return bytes;
 }
@@ -128,10 +108,6 @@ const uint8_t* TakeFromBlock(RecordFile& file, uint16_t& count) {
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
         SetIoError(ErrorFileNotOpen);
-        return;
-    }
-    if (file.recordSize > RecordBlockSize) {
-        ReadRecordDirect(file, record);
         return;
     }
     uint16_t count = 0;

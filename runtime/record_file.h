@@ -1,8 +1,8 @@
 // RecordFile: a file of records of one fixed size, read one whole record at
 // a time into the caller's record variable, or looked at where it lies in
-// the block. Records come from the host in blocks of up to 61440 bytes (a
-// multiple of every usual record size, and the most one host read takes)
-// held in the file's own area; the end test
+// the block. Records come from the host in blocks of up to 122880 bytes (a
+// multiple of every usual record size, in one host read) held in the file's
+// own area; the end test
 // answers from the block while it holds bytes, and reads the next block when
 // it is used up: the end is where the host has no more, so a file that grows
 // while it is read is still read to its new end.
@@ -22,7 +22,8 @@
 enum class RecordFileState : uint8_t { Unnamed = 0, Closed, Open };
 
 constexpr int RecordFileNameCapacity = 79;
-constexpr int RecordBlockSize = 61440;
+constexpr int RecordBlockSize = 122880;
+static_assert(RecordBlockSize > UINT16_MAX, "the block holds the largest record");
 
 // An all-zero record is an unnamed file.
 struct RecordFile {
@@ -31,9 +32,8 @@ struct RecordFile {
     uint16_t recordSize;                      // bytes per record, set by the open
     uint8_t nameLength;
     char name[RecordFileNameCapacity + 1];    // NUL after the name
-    uint32_t hostPosition;                    // bytes taken from the host so far
-    uint16_t held;                            // bytes in the block
-    uint16_t taken;                           // of them, bytes handed out
+    uint32_t held;                            // bytes in the block
+    uint32_t taken;                           // of them, bytes handed out
     alignas(16) uint8_t block[RecordBlockSize];
 };
 
@@ -52,20 +52,32 @@ void OpenExisting(RecordFile& file, uint16_t recordSize);
 // block holds bytes not yet handed out; otherwise the host is asked anew at
 // each call (a read), so records appended meanwhile are seen.
 bool AtEnd(RecordFile& file);
+// AtEnd's answer from the block alone, inline: false while it holds bytes.
+inline bool RecordsWait(const RecordFile& file) {
+    return file.state == RecordFileState::Open && file.taken < file.held;
+}
 // Reads the next record-size bytes into record, which must hold that many.
 // Fewer bytes, none included, is code 100; the bytes delivered are kept.
 void ReadRecord(RecordFile& file, void* record);
-// The same read without the copy, for a record size of at most
-// RecordBlockSize: the next record where it lies in the block, good until
-// the next operation on the file. Its bytes are whole only while no code is
-// pending (a short record is code 100, as above).
+// The same read without the copy: the next record where it lies in the
+// block, good until the next operation on the file. Its bytes are whole only
+// while no code is pending (a short record is code 100, as above).
 const uint8_t* ReadRecordInPlace(RecordFile& file);
+// The same where the block holds a whole record, inline; null otherwise,
+// taking nothing.
+inline const uint8_t* WholeRecordInBlock(RecordFile& file) {
+    if (file.state != RecordFileState::Open || file.held - file.taken < file.recordSize) return nullptr;
+    const uint8_t* bytes = file.block + file.taken;
+    file.taken += file.recordSize;
+    return bytes;
+}
 // Closes the handle (the standard handles 0 to 4 never); closed afterwards,
 // also after a failure.
 void CloseRecordFile(RecordFile& file);
 
 // Checked forms: the operation, then the automatic check in the caller.
 [[gnu::always_inline]] inline bool xAtEnd(RecordFile& f) {
+    if (RecordsWait(f)) return false;  // nothing was read, nothing can be pending
     bool atEnd = AtEnd(f);
     CheckIoError();
     return atEnd;
@@ -75,6 +87,7 @@ void CloseRecordFile(RecordFile& file);
     CheckIoError();
 }
 [[gnu::always_inline]] inline const uint8_t* xReadRecordInPlace(RecordFile& f) {
+    if (const uint8_t* whole = WholeRecordInBlock(f)) return whole;  // no host call, nothing set
     const uint8_t* record = ReadRecordInPlace(f);
     CheckIoError();
     return record;

@@ -23,19 +23,20 @@ const char* const ReadOnlyFileWords = "can be read, but not written: userlist op
 
 RecordFile UserFile;
 // Standard output's buffer: a list to a file or a pipe reaches the host in
-// blocks of many lines, not every 128 bytes. On a terminal or another
-// character device every line still goes out at its end.
-char OutputArea[16384];
+// blocks of some hundred lines, the most one write takes, not every 128
+// bytes. On a terminal or another character device every line still goes
+// out at its end.
+char OutputArea[65535];
 
 // Every record in file order, as long as the end test finds more; records
 // appended while the list runs are listed too.
 void ListUsers() {
+    char line[WorkString::Capacity];
     while (!xAtEnd(UserFile)) {
-        // Each record is looked at once, where the file's block holds it.
+        // Each record is looked at once, where the file's block holds it,
+        // and its line built once, where it is written from.
         const auto& record = *reinterpret_cast<const UserRecord*>(xReadRecordInPlace(UserFile));
-        WorkString line = UserLine(record);
-        WriteText(StandardOutput, line.View());
-        xEndLine(StandardOutput);
+        xWriteLine(StandardOutput, Text{line, UserLineBytes(record, line)});
     }
     xCloseRecordFile(UserFile);
 }

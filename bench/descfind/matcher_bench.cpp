@@ -2,7 +2,7 @@
 // rules: the name index against the literal walk over the whole table, for
 // tables of 25 to 4000 names and lines that name no entry (the common
 // case); the run over lines in the buffer that the index turns away; and
-// the folded key in the form the build uses beside the portable form.
+// the filter's word and its hash.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,6 +114,7 @@ void LinesInBuffer(benchmark::State& state) {
     for (auto _ : state) {
         list.position = 0;
         list.end = list.textEnd = static_cast<uint16_t>(size);
+        list.marked = 0;  // as after another file's fill: marked at the first run
         while (list.position < size) {
             int skipped = SkipLinesInPlace(list, 99, 255, turnedAway);
             lines += skipped;
@@ -127,39 +128,22 @@ void LinesInBuffer(benchmark::State& state) {
     state.SetItemsProcessed(lines);
 }
 
-// The folded key of every line, as the filter takes it, by Form (the build's
-// or the portable). Items are lines.
-template <Key (*Form)(KeyWords)>
-void FoldedKeys(benchmark::State& state) {
+// The filter's word of every line and its hash, as the quick answer takes
+// them. Items are lines.
+void FilterWords(benchmark::State& state) {
     std::mt19937 rng(1);
     std::vector<std::string> lines = Lines(rng);
     size_t i = 0;
     for (auto _ : state) {
         const std::string& s = lines[i++ & 4095];
-        benchmark::DoNotOptimize(Form(WordsAtColumn(Text{s.data(), static_cast<int>(s.size())}, 1)));
+        benchmark::DoNotOptimize(FilterHash(FilterWordAt(s.data(), static_cast<int>(s.size()))));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-Key BuildFoldedKey(KeyWords text) { return FoldedKey(text); }
-void FoldedKeyBuildForm(benchmark::State& state) { FoldedKeys<BuildFoldedKey>(state); }
-void FoldedKeyPortableForm(benchmark::State& state) { FoldedKeys<PortableFoldedKey>(state); }
-
-// Every stop of a full list buffer met by one form of the line scan: each
-// form of the marks this processor has (the chosen one labelled), and the
-// memchr scan of the portable build. Bytes are the buffer's bytes.
-template <typename Scan>
-void MeetStops(benchmark::State& state, Scan start, int size) {
-    int64_t stops = 0;
-    for (auto _ : state) {
-        Scan scan = start;
-        for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) ++stops;
-    }
-    benchmark::DoNotOptimize(stops);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
-    state.SetItemsProcessed(stops);
-}
-
+// The stops of a full list buffer marked by one form, as a fill marks them:
+// each form this processor has (the chosen one labelled; memchr is the
+// portable build's). Bytes are the buffer's bytes.
 void StopsInBuffer(benchmark::State& state, ScanForm form) {
     std::mt19937 rng(1);
     int size = FillListBuffer(rng);
@@ -169,25 +153,23 @@ void StopsInBuffer(benchmark::State& state, ScanForm form) {
         return;
     }
     if (form == ChosenScanForm()) state.SetLabel("chosen");
-    MeetStops(state, MarkedStartScan(ListBuffer, 0, size, marker), size);
-}
-
-void StopsInBufferMemchr(benchmark::State& state) {
-    std::mt19937 rng(1);
-    int size = FillListBuffer(rng);
-    MeetStops(state, PortableStartScan(ListBuffer, 0, size), size);
+    static uint64_t marks[MarkWordsMax];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(marker(ListBuffer, size, marks));
+        benchmark::DoNotOptimize(marks);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 
 }  // namespace
 
+BENCHMARK_CAPTURE(StopsInBuffer, AVX512, ScanForm::Avx512);
 BENCHMARK_CAPTURE(StopsInBuffer, AVX2, ScanForm::Avx2);
 BENCHMARK_CAPTURE(StopsInBuffer, SSE2, ScanForm::Sse2);
 BENCHMARK_CAPTURE(StopsInBuffer, NEON, ScanForm::Neon);
-BENCHMARK_CAPTURE(StopsInBuffer, plain, ScanForm::Plain);
-BENCHMARK(StopsInBufferMemchr);
+BENCHMARK_CAPTURE(StopsInBuffer, memchr, ScanForm::Memchr);
 BENCHMARK(LinesInBuffer);
-BENCHMARK(FoldedKeyBuildForm);
-BENCHMARK(FoldedKeyPortableForm);
+BENCHMARK(FilterWords);
 BENCHMARK(Indexed)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK(Literal)->Arg(25)->Arg(400)->Arg(4000);
 BENCHMARK_MAIN();

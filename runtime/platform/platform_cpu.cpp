@@ -14,7 +14,11 @@ namespace {
 VectorUnit AskProcessor() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? VectorUnit::Avx2 : VectorUnit::Sse2;
+    // A unit counts only where the system also saves its registers: the
+    // compiler's test asks the processor that too (XGETBV).
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return VectorUnit::Avx512;
+    if (__builtin_cpu_supports("avx2")) return VectorUnit::Avx2;
+    return VectorUnit::Sse2;
 #elif defined(__aarch64__)
     return VectorUnit::Neon;  // every arm64 core has it
 #elif defined(__arm__)

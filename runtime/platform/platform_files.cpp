@@ -156,7 +156,7 @@ uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
     return OpenTranslated(name, O_RDWR | O_CREAT | O_EXCL, access, handle);
 }
 
-uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {
     delivered = 0;
     char* bytes = static_cast<char*>(buffer);
     if (handle == 0 && count > 0 && TakeReadAheadByte(bytes[0])) {
@@ -166,12 +166,19 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
     while (true) {
         ssize_t n = read(handle, bytes, count);
         if (n >= 0) {
-            delivered = static_cast<uint16_t>(n);
+            delivered = static_cast<uint32_t>(n);
             return 0;
         }
         if (errno != EINTR) return Failed(handle, errno);
         TakePendingSignals();  // a break that interrupted the wait
     }
+}
+
+uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
+    uint32_t got = 0;
+    uint16_t code = DosReadBlock(handle, buffer, count, got);
+    delivered = static_cast<uint16_t>(got);
+    return code;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -107,26 +108,54 @@ std::string Expected(const std::string& key) {
     return std::to_string(key.size()) + ":" + key + std::string(16 - key.size(), '\0');
 }
 
+// The filter's word of a line at a column as 8 bytes, the first character
+// first; "none" when the line ends before the column.
+std::string FilterBytes(const std::string& line, int column) {
+    int room = static_cast<int>(line.size()) - (column - 1);
+    if (room <= 0) return "none";
+    uint64_t word = FilterWordAt(line.data() + column - 1, room);
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &word, 8);
+    return bytes;
+}
+
+// The same by the rule: the first eight characters (zero bytes behind a
+// shorter rest), cut behind the first "." among them, each kept byte with
+// 20h set.
+std::string FilterRule(const std::string& line, int column) {
+    if (static_cast<int>(line.size()) < column) return "none";
+    std::string at = line.substr(static_cast<size_t>(column) - 1, 8);
+    at.resize(8, '\0');
+    size_t dot = at.find('.');
+    size_t kept = dot == std::string::npos ? 8 : dot + 1;
+    for (size_t i = 0; i < 8; ++i) at[i] = i < kept ? static_cast<char>(at[i] | 0x20) : '\0';
+    return at;
+}
+
 struct KeyCase {
     std::string line;
     int column;
     std::string upper;   // the key for the index's slots ("" for none)
-    std::string folded;  // the key for the filter
+    std::string filter;  // the filter's word, 8 bytes ("none" before the column)
 };
 
+std::string Word(const std::string& bytes) { return bytes + std::string(8 - bytes.size(), '\0'); }
+
 const KeyCase KeyCases[] = {
-    {"foo.zip  Foo utility", 1, "FOO.", "foo."},
-    {" Foo.Zip", 1, " FOO.", " foo."},
-    {" Foo.Zip", 2, "FOO.", "foo."},
-    {"readme.", 1, "README.", "readme."},                       // the line ends behind the key
-    {"abcdefghijk.zip", 1, "ABCDEFGHIJK.", "abcdefghijk."},      // a dot as the 12th character
-    {"abcdefghijkl.zip", 1, "", ""},                             // the 13th is too far
-    {"no dot at all in this line", 1, "", ""},
-    {"abc.", 5, "", ""},                                         // the line ends before the column
-    {"x.y", 3, "", ""},
-    {std::string("a\0.b", 4), 1, std::string("A\0.", 3), "a ."},  // a zero byte folds to a blank
-    {"\x84x.zip", 1, "\x84X.", "\xA4x."},                      // bytes above 7Fh: only 20h set
-    {"@[a{.", 1, "@[A{.", "`{a{."},                             // folding lets other bytes fall together
+    {"foo.zip  Foo utility", 1, "FOO.", Word("foo.")},
+    {" Foo.Zip", 1, " FOO.", Word(" foo.")},
+    {" Foo.Zip", 2, "FOO.", Word("foo.")},
+    {"readme.", 1, "README.", Word("readme.")},                       // the line ends behind the key
+    {"abcdefgh.zip", 1, "ABCDEFGH.", "abcdefgh"},                     // the filter's word ends before the dot
+    {"abcdefghijk.zip", 1, "ABCDEFGHIJK.", "abcdefgh"},               // a dot as the 12th character
+    {"abcdefghijkl.zip", 1, "", "abcdefgh"},                          // the 13th is too far
+    {"no dot at all in this line", 1, "", "no dot a"},
+    {"abc.", 5, "", "none"},                                          // the line ends before the column
+    {"x.y", 3, "", "y       "},                                       // zero bytes behind fold to blanks
+    {std::string("a\0.b", 4), 1, std::string("A\0.", 3), Word("a .")},  // a zero byte folds to a blank
+    {"\x84x.zip", 1, "\x84X.", Word("\xA4x.")},                       // bytes above 7Fh: only 20h set
+    {"@[a{.", 1, "@[A{.", Word("`{a{.")},                             // folding lets other bytes fall together
+    {"\x0e.z", 1, "\x0e.", Word("..")},                                // 0Eh folds to a "." but ends nothing
 };
 
 TEST(NameKeys, Table) {
@@ -135,18 +164,19 @@ TEST(NameKeys, Table) {
         std::string what = "'" + c.line + "' at " + std::to_string(c.column);
         EXPECT_EQ(KeyBytes(UpperKey(text)), Expected(c.upper)) << what;
         EXPECT_EQ(KeyBytes(PortableUpperKey(text)), Expected(c.upper)) << what;
-        EXPECT_EQ(KeyBytes(FoldedKey(text)), Expected(c.folded)) << what;
-        EXPECT_EQ(KeyBytes(PortableFoldedKey(text)), Expected(c.folded)) << what;
+        EXPECT_EQ(FilterBytes(c.line, c.column), c.filter) << what;
+        EXPECT_EQ(FilterRule(c.line, c.column), c.filter) << what;
     }
 }
 
 // The form the build uses (SSE2 where the processor has it) against the
 // portable reference, and the reference against the rule byte by byte, on
 // random lines of the bytes that matter: dots, both cases, the bytes beside
-// the letters, bytes above 7Fh, zero bytes.
+// the letters, bytes above 7Fh, zero bytes. A line with a key shares the
+// filter's word with the base that is its key.
 TEST(NameKeys, BuildFormsAgreeWithThePortableOnRandomLines) {
     std::mt19937 rng(1216);
-    const char bytes[] = {'.', '.', 'a', 'z', 'A', 'Z', '`', '{', '@', '[', ' ', '\0', '\x80', '\xE1', '\xFF', '5'};
+    const char bytes[] = {'.', '.', 'a', 'z', 'A', 'Z', '`', '{', '@', '[', ' ', '\0', '\x80', '\xE1', '\xFF', '5', '\x0e'};
     for (int round = 0; round < 20000; ++round) {
         std::string line(rng() % 24, ' ');
         for (char& c : line) c = bytes[rng() % sizeof bytes];
@@ -154,15 +184,80 @@ TEST(NameKeys, BuildFormsAgreeWithThePortableOnRandomLines) {
         KeyWords text = WordsAtColumn(T(line), column);
         std::string what = "round " + std::to_string(round);
         ASSERT_EQ(KeyBytes(UpperKey(text)), KeyBytes(PortableUpperKey(text))) << what;
-        ASSERT_EQ(KeyBytes(FoldedKey(text)), KeyBytes(PortableFoldedKey(text))) << what;
         std::string at = column <= line.size() ? line.substr(column - 1, KeyMaxLength) : "";
         size_t dot = at.find('.');
         std::string upper = dot == std::string::npos ? "" : at.substr(0, dot + 1);
-        std::string folded = upper;
         for (char& c : upper) c = UpperChar(c);
-        for (char& c : folded) c = static_cast<char>(c | 0x20);
         ASSERT_EQ(KeyBytes(PortableUpperKey(text)), Expected(upper)) << what;
-        ASSERT_EQ(KeyBytes(PortableFoldedKey(text)), Expected(folded)) << what;
+        ASSERT_EQ(FilterBytes(line, column), FilterRule(line, column)) << what;
+        // A stored name's base is the text as it stands, up to its dot.
+        Key stored = StoredKey(text);
+        ASSERT_EQ(KeyBytes(stored), Expected(dot == std::string::npos ? "" : at.substr(0, dot + 1))) << what;
+        if (!upper.empty() && upper.size() <= 9) {
+            // the base an entry would have for this key: its filter word is the line's
+            Key base = StoredKey(WordsAt(upper.data(), static_cast<int>(upper.size())));
+            ASSERT_EQ(FilterBytes(std::string(reinterpret_cast<const char*>(&base.words.low), 8), 1).substr(0, 8),
+                      FilterBytes(line, column))
+                << what;
+        }
+    }
+}
+
+// ---- the filter as names are found -------------------------------------------
+
+// The bucket of a stored name, as CandidateBucket finds it for a line that
+// holds the name at column 1.
+int BucketOf(const std::string& name) {
+    std::string line = name + "  described";
+    return CandidateBucket(TestIndex, T(line), 1);
+}
+
+// A base's lines pass the filter while one of its entries is missing, and
+// are turned away once all are found, unless another base still missing
+// shares their filter word.
+TEST(NameFilter, TurnsAwayABaseOnceAllItsEntriesAreFound) {
+    FillTable({"FOO.ZIP", "FOO.TXT"});
+    BuildNameIndex(TestIndex, TestNames);
+    const std::string text = "foo.arj   Foo again";
+    Text line = T(text);
+    EXPECT_FALSE(NoCandidates(TestIndex, line, 1));
+    int bucket = BucketOf("FOO.ZIP");
+    ASSERT_NE(bucket, 0);
+    EntryFound(TestIndex, bucket);
+    EXPECT_FALSE(NoCandidates(TestIndex, line, 1)) << "FOO.TXT is still missing";
+    EntryFound(TestIndex, bucket);
+    EXPECT_TRUE(NoCandidates(TestIndex, line, 1));
+}
+
+// Random tables, their entries found in random order: a line of every base
+// with an entry still missing passes the filter, whatever was found before.
+TEST(NameFilter, NeverTurnsAwayABaseStillMissing) {
+    std::mt19937 rng(1995);
+    static const char alphabet[] = "ABCDEFGH0123";
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> names;
+        int count = 1 + static_cast<int>(rng() % 300);
+        for (int i = 0; i < count; ++i) {
+            std::string base;
+            for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) base += alphabet[rng() % (sizeof alphabet - 1)];
+            names.push_back(base + (rng() % 4 == 0 ? "" : rng() % 2 == 0 ? ".ZIP" : ".TXT"));
+        }
+        FillTable(names);
+        BuildNameIndex(TestIndex, TestNames);
+        std::vector<int> order;
+        for (int i = 1; i <= TestNames.nameCount; ++i) order.push_back(i);
+        std::shuffle(order.begin(), order.end(), rng);
+        for (int entry : order) {
+            std::string name(TestNames.entries[entry].chars, TestNames.entries[entry].length);
+            EntryFound(TestIndex, BucketOf(name));
+            TestNames.entries[entry].Clear();
+            for (int i = 1; i <= TestNames.nameCount; ++i) {
+                const Name& left = TestNames.entries[i];
+                if (left.Length() == 0) continue;
+                std::string line = std::string(left.chars, left.length) + "  still missing";
+                ASSERT_FALSE(NoCandidates(TestIndex, T(line), 1)) << line << ", round " << round;
+            }
+        }
     }
 }
 

@@ -5,8 +5,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +150,98 @@ TEST(DirectorySearch, NamesOnlyGivesTheSameNamesAndTheKind) {
         FindNext(rec);
     }
     EXPECT_EQ(DosError, 18);
+}
+
+// The search's rules, literally: a host name is seen when it has 1 to 8
+// characters, then optionally a "." and 1 to 3, no second ".", and none of
+// them a control, a blank, DEL or one of "*+,./:;<=>?[\]|; it is reported
+// upper-cased (a-z only), each DOS name once, in byte order.
+bool ModelSees(const std::string& host) {
+    size_t point = host.find('.');
+    std::string base = host.substr(0, point);
+    std::string extension = point == std::string::npos ? "" : host.substr(point + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+    if (point != std::string::npos && extension.empty()) return false;
+    for (unsigned char c : base + extension) {
+        if (c <= 32 || c == 0x7F || std::strchr("\"*+,./:;<=>?[\\]|", c) != nullptr) return false;
+    }
+    return true;
+}
+
+std::string ModelUpper(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return name;
+}
+
+// Every byte but NUL and "/" as a name of one character, and before an
+// extension: the names seen are the model's, upper-cased.
+TEST(DirectorySearch, EveryByteOfANameAsTheRulesSay) {
+    ScratchDir dir;
+    std::vector<std::string> expected;
+    for (int c = 1; c < 256; ++c) {
+        if (c == '/') continue;
+        std::string name(1, static_cast<char>(c));
+        for (const std::string& host : {name, name + ".X"}) {
+            dir.Write(host, "");
+            if (ModelSees(host)) expected.push_back(ModelUpper(host));
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    for (SearchDetail detail : {SearchDetail::Details, SearchDetail::NamesOnly}) {
+        EXPECT_EQ(FindAll(dir.path + "/*.*", 0x20, detail).names, expected);
+    }
+}
+
+// Random host names of every length, letters in both cases, points and
+// forbidden characters among them, so many spell one DOS name: the names,
+// their order and the host spelling each is asked about (the first in byte
+// order: its size says which) are the model's.
+TEST(DirectorySearch, RandomNamesInTheModelsOrderAndSpelling) {
+    static const char alphabet[] = "aAbBzZ09.~_-!$\xe9\xc9 +";
+    std::mt19937 random(1994);
+    for (int round = 0; round < 8; ++round) {
+        ScratchDir dir;
+        std::vector<std::string> hosts;
+        for (int i = 0; i < 300; ++i) {
+            std::string host;
+            int length = 1 + static_cast<int>(random() % 14);
+            for (int k = 0; k < length; ++k) host += alphabet[random() % (sizeof alphabet - 1)];
+            if (host == "." || host == ".." || std::find(hosts.begin(), hosts.end(), host) != hosts.end()) continue;
+            hosts.push_back(host);
+            dir.Write(host, std::string(hosts.size() % 97, 'x'));  // the size tells the spelling
+        }
+        // Each DOS name's first host spelling in byte order, in the order of the names.
+        std::vector<std::string> seen;
+        for (const std::string& host : hosts) {
+            if (ModelSees(host)) seen.push_back(host);
+        }
+        std::sort(seen.begin(), seen.end(), [](const std::string& a, const std::string& b) {
+            std::string ua = ModelUpper(a), ub = ModelUpper(b);
+            return ua != ub ? ua < ub : a < b;
+        });
+        std::vector<std::string> names;
+        std::vector<int32_t> sizes;
+        for (const std::string& host : seen) {
+            if (!names.empty() && names.back() == ModelUpper(host)) continue;
+            names.push_back(ModelUpper(host));
+            auto at = std::find(hosts.begin(), hosts.end(), host);
+            sizes.push_back(static_cast<int32_t>((at - hosts.begin() + 1) % 97));
+        }
+        std::string pattern = dir.path + "/*.*";
+        EXPECT_EQ(FindAll(pattern, 0x20, SearchDetail::NamesOnly).names, names) << "round " << round;
+        SearchRec rec;
+        FindFirst(Text{pattern.data(), static_cast<int>(pattern.size())}, 0x20, rec);
+        for (size_t k = 0; k < names.size(); ++k) {
+            ASSERT_EQ(DosError, 0) << names[k];
+            EXPECT_EQ(std::string(rec.name.chars, rec.name.Length()), names[k]);
+            EXPECT_EQ(rec.size, sizes[k]) << names[k] << ", round " << round;
+            FindNext(rec);
+        }
+        EXPECT_EQ(DosError, 18);
+    }
 }
 
 }  // namespace

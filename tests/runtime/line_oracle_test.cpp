@@ -1,12 +1,14 @@
 // ReadLine and AtEnd against a literal byte-by-byte model of the line rules,
-// the line ends of plain bytes (line_ends.h: both forms of the CR scan, the
-// line-end rule, the text end, the first line end) against the same model,
+// the line ends of plain bytes (line_ends.h: every form of the stop marks,
+// the line-end rule, the text end, the first line end) against the same model,
 // and the item writer against plain concatenation, on random inputs with
 // random buffer sizes and capacities, so buffer boundaries fall everywhere,
 // between CR and LF included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@
 #include "line_model.h"
 #include "scratch_dir.h"
 #include "text_view.h"
+
+// A form as its name, in the test's name and messages.
+void PrintTo(ScanForm form, std::ostream* out) { *out << ScanFormName(form); }
 
 namespace {
 
@@ -34,31 +39,50 @@ std::string RandomText(std::mt19937& random) {
     return text;
 }
 
-// The stops that a scan meets, in order, until it says there are no more.
-template <typename Scan>
-std::vector<int> ScannedStops(Scan scan) {
-    std::vector<int> found;
-    for (int stop = NextStop(scan); stop >= 0; stop = NextStop(scan)) found.push_back(stop);
-    return found;
+// What a form marks of the bytes, laid at the alignment: the text's end
+// and its CRs, read back from the bits of the words it may write. The bytes
+// end where their area ends and the marks have exactly those words, so a
+// read or write past them is a fault under the sanitizers.
+struct Marked {
+    int end;
+    std::vector<int> carriageReturns;
+    bool operator==(const Marked&) const = default;
+};
+
+void PrintTo(const Marked& marked, std::ostream* out) {
+    *out << "end " << marked.end << ", CRs";
+    for (int cr : marked.carriageReturns) *out << " " << cr;
 }
 
-// The forms of the stop marks this build and processor have.
-std::vector<ScanForm> FormsHere() {
-    std::vector<ScanForm> forms;
-    for (int f = 0; f < ScanFormCount; ++f) {
-        if (MarkerOf(static_cast<ScanForm>(f)) != nullptr) forms.push_back(static_cast<ScanForm>(f));
+Marked MarkedBy(StopMarker marker, const std::string& bytes, int alignment = 0) {
+    int count = static_cast<int>(bytes.size());
+    std::unique_ptr<char[]> area(new char[static_cast<size_t>(alignment + count)]);
+    std::memcpy(area.get() + alignment, bytes.data(), bytes.size());
+    int words = (count + 63) / 64;
+    std::unique_ptr<uint64_t[]> marks(new uint64_t[static_cast<size_t>(words > 0 ? words : 1)]);
+    for (int k = 0; k < words; ++k) marks[static_cast<size_t>(k)] = 0x5A5A5A5A5A5A5A5Aull;  // no bits of its own
+    Marked marked{marker(area.get() + alignment, count, marks.get()), {}};
+    for (int i = 0; i < marked.end; ++i) {
+        if ((marks[static_cast<size_t>(i / 64)] >> (i % 64)) & 1) marked.carriageReturns.push_back(i);
     }
-    return forms;
+    // the bits at and past the end, in the word that holds it, are clear
+    if (marked.end % 64 != 0) {
+        EXPECT_EQ(marks[static_cast<size_t>(marked.end / 64)] >> (marked.end % 64), 0u);
+    }
+    return marked;
+}
+
+// The byte model's marks: the first Ctrl-Z and the CRs before it.
+Marked ModelMarks(const std::string& bytes) {
+    int end = static_cast<int>(std::min(bytes.find(CtrlZ), bytes.size()));
+    return Marked{end, ModelCarriageReturns(bytes, 0, end)};
 }
 
 // The line ends of random texts from random start points, looked at as
-// plain bytes: the memchr scan meets every CR of the text in order, every
-// form of the marked scan meets every CR and Ctrl-Z in order (blocks, their
-// tails and short texts alike), the build's first stop, the text end and
-// the line-end rule are the model's, and the first line end is told apart.
+// plain bytes: the first stop, the text end, the line-end rule and the first
+// line end are the model's.
 TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
     std::mt19937 random(20261219);
-    const std::vector<ScanForm> forms = FormsHere();
     for (int round = 0; round < 2000; ++round) {
         std::string bytes = RandomText(random);
         std::string where = "round " + std::to_string(round);
@@ -66,88 +90,126 @@ TEST(LineOracleTest, LineEndsOfPlainBytesMatchTheByteModel) {
         size_t ctrlZ = bytes.find(CtrlZ);
         int textEnd = ctrlZ == std::string::npos ? size : static_cast<int>(ctrlZ);
         ASSERT_EQ(TextEndOf(bytes.data(), bytes.size()), static_cast<size_t>(textEnd)) << where;
-        int from = size == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(size + 1));
-        int end = from > textEnd ? from : textEnd;
-        ASSERT_EQ(ScannedStops(PortableStartScan(bytes.data(), from, end)), ModelCarriageReturns(bytes, from, end))
-            << "memchr, " << where;
-        for (ScanForm form : forms) {
-            ASSERT_EQ(ScannedStops(MarkedStartScan(bytes.data(), from, size, MarkerOf(form))),
-                      ModelStops(bytes, from, size))
-                << ScanFormName(form) << ", " << where;
-        }
-        int fillEnd = static_cast<int>(FillTextEnd(bytes.data(), bytes.size()));
-        if (from <= fillEnd) {
-            std::vector<int> stops = ModelStops(bytes, from, fillEnd);
-            ASSERT_EQ(FirstStop(bytes.data() + from, fillEnd - from), stops.empty() ? fillEnd - from : stops[0] - from)
-                << where;
-        }
-        for (int cr : ModelCarriageReturns(bytes, from, end)) {
+        int from = textEnd == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(textEnd + 1));
+        std::vector<int> crs = ModelCarriageReturns(bytes, from, textEnd);
+        ASSERT_EQ(FirstStop(bytes.data() + from, textEnd - from), crs.empty() ? textEnd - from : crs[0] - from) << where;
+        std::vector<int> all = ModelCarriageReturns(bytes, 0, textEnd);
+        for (int cr : crs) {
             if (cr + 1 >= size) continue;  // the byte after the CR must be there
             ASSERT_EQ(PastLineEnd(bytes.data(), cr), cr + (bytes[static_cast<size_t>(cr) + 1] == LineFeed ? 2 : 1))
                 << where;
         }
         size_t lf = bytes.find(LineFeed);
-        std::vector<int> all = ModelCarriageReturns(bytes, 0, textEnd);
         int firstCr = all.empty() ? textEnd : all[0];
         LineEnds expected = lf != std::string::npos && static_cast<int>(lf) < firstCr ? LineEnds::LineFeedAlone
                             : !all.empty()                                        ? LineEnds::CarriageReturn
                                                                                   : LineEnds::NoneYet;
-        ASSERT_EQ(LineEndsOf(bytes.data(), fillEnd), expected) << where;
+        ASSERT_EQ(LineEndsOf(bytes.data(), textEnd), expected) << where;
     }
 }
 
-// Every form of the marks against the model with a stop at every position
-// of its vectors and at the block ends, at every alignment of the bytes: a
-// CR, an LF beside a CR, a Ctrl-Z, and a second stop further on, over a
-// text of letters that is not a whole number of blocks.
-TEST(LineOracleTest, EveryScanFormMeetsStopsAtEveryLaneAndBlockEnd) {
-    const std::vector<ScanForm> forms = FormsHere();
-    const int length = 2 * StopBlock + 37;
-    alignas(64) static char storage[64 + 3 * StopBlock];
-    const char marks[] = {CarriageReturn, CtrlZ, LineFeed};
+// Every form of the marks against the byte model, each where the build and
+// the processor have it; a form that is not here is skipped, saying why.
+class ScanFormTest : public ::testing::TestWithParam<ScanForm> {
+protected:
+    StopMarker marker = nullptr;
+    void SetUp() override {
+        marker = MarkerOf(GetParam());
+        if (marker != nullptr) return;
+        if (GetParam() == ScanForm::Avx512) {
+            GTEST_SKIP() << "the AVX-512 form is not run here: this processor has no AVX-512 (F and BW), or this build "
+                            "has no vector forms";
+        } else {
+            GTEST_SKIP() << "the " << ScanFormName(GetParam()) << " form is not in this build or on this processor";
+        }
+    }
+};
+
+// Random texts, with a Ctrl-Z in a quarter of them: short ones, 64-byte
+// blocks and their tails alike.
+TEST_P(ScanFormTest, MarksTheStopsOfRandomTexts) {
+    std::mt19937 random(20261219);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes = RandomText(random);
+        ASSERT_EQ(MarkedBy(marker, bytes, round % 64), ModelMarks(bytes)) << "round " << round;
+    }
+}
+
+// A CR, a CR LF or a Ctrl-Z at every position of the vectors and at the
+// block ends, with a second stop further on, at every alignment of the
+// bytes, over letters and lengths that are no whole number of blocks.
+TEST_P(ScanFormTest, MeetsAStopAtEveryLaneAndBlockEnd) {
+    const char stops[] = {CarriageReturn, LineFeed, CtrlZ};
     for (int alignment = 0; alignment < 64; ++alignment) {
-        for (int at = 0; at < length; ++at) {
-            for (char mark : marks) {
+        for (int at = 0; at < 4 * 64 + 37; ++at) {
+            for (char stop : stops) {
+                int length = 4 * 64 + 37 - at % 7;
                 std::string bytes(static_cast<size_t>(length), 'a');
-                bytes[static_cast<size_t>(at)] = mark;
-                if (mark == LineFeed && at > 0) bytes[static_cast<size_t>(at) - 1] = CarriageReturn;
+                if (at >= length) continue;
+                bytes[static_cast<size_t>(at)] = stop;
+                if (stop == LineFeed && at > 0) bytes[static_cast<size_t>(at) - 1] = CarriageReturn;
                 int second = (at * 7 + alignment) % length;
-                bytes[static_cast<size_t>(second)] = second % 2 == 0 ? CtrlZ : CarriageReturn;
-                char* text = storage + alignment;
-                std::memcpy(text, bytes.data(), bytes.size());
-                int from = at % 3 == 0 ? 0 : (at % 5);
-                std::vector<int> expected = ModelStops(bytes, from, length);
-                for (ScanForm form : forms) {
-                    ASSERT_EQ(ScannedStops(MarkedStartScan(text, from, length, MarkerOf(form))), expected)
-                        << ScanFormName(form) << ", alignment " << alignment << ", stop at " << at;
-                }
+                bytes[static_cast<size_t>(second)] = second % 5 == 0 ? CtrlZ : CarriageReturn;
+                ASSERT_EQ(MarkedBy(marker, bytes, alignment), ModelMarks(bytes))
+                    << "alignment " << alignment << ", stop at " << at;
             }
         }
     }
 }
 
-// The forms agree with each other on random bytes of every value, block by
-// block: the plain marks, a byte at a time, are the reference.
-TEST(LineOracleTest, ScanFormsAgreeOnRandomBlocks) {
+// Bytes of every value, stops from one in forty to every byte, so a block
+// holds from none to 64 of them.
+TEST_P(ScanFormTest, MarksDenseStopsAmongBytesOfEveryValue) {
     std::mt19937 random(1218);
-    const std::vector<ScanForm> forms = FormsHere();
-    alignas(64) static char block[StopBlock + 64];
-    for (int round = 0; round < 20000; ++round) {
-        int alignment = static_cast<int>(random() % 64);
-        char* at = block + alignment;
-        int stopsOneIn = 1 + static_cast<int>(random() % 40);
-        for (int i = 0; i < StopBlock; ++i) {
+    for (int round = 0; round < 5000; ++round) {
+        int length = static_cast<int>(random() % 700);
+        int stopOneIn = 1 + static_cast<int>(random() % 40);
+        int ctrlZOneIn = 1 + static_cast<int>(random() % 2000);
+        std::string bytes(static_cast<size_t>(length), '\0');
+        for (char& c : bytes) {
             int r = static_cast<int>(random());
-            at[i] = r % stopsOneIn == 0 ? (r & 0x100 ? CarriageReturn : CtrlZ) : static_cast<char>(r >> 9);
+            c = r % stopOneIn == 0 ? CarriageReturn : static_cast<char>(r >> 9);
+            if (c == CtrlZ && r % ctrlZOneIn != 0) c = 'z';  // a Ctrl-Z now and then, anywhere
         }
-        uint64_t reference[StopWords];
-        MarkerOf(ScanForm::Plain)(at, reference);
-        for (ScanForm form : forms) {
-            uint64_t marks[StopWords];
-            MarkerOf(form)(at, marks);
-            for (int k = 0; k < StopWords; ++k) ASSERT_EQ(marks[k], reference[k]) << ScanFormName(form) << ", round " << round;
-        }
+        ASSERT_EQ(MarkedBy(marker, bytes, round % 64), ModelMarks(bytes)) << "round " << round;
     }
+}
+
+// A whole buffer of the largest size, CRs throughout and a Ctrl-Z near its
+// end: every word of the marks is written.
+TEST_P(ScanFormTest, MarksTheLargestBuffer) {
+    std::string bytes(static_cast<size_t>(MarkedBytesMax), 'x');
+    for (size_t i = 0; i < bytes.size(); i += 7) bytes[i] = CarriageReturn;
+    EXPECT_EQ(MarkedBy(marker, bytes), ModelMarks(bytes));
+    bytes[static_cast<size_t>(MarkedBytesMax) - 3] = CtrlZ;
+    EXPECT_EQ(MarkedBy(marker, bytes), ModelMarks(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ScanFormTest,
+                         ::testing::Values(ScanForm::Memchr, ScanForm::Sse2, ScanForm::Avx2, ScanForm::Avx512,
+                                           ScanForm::Neon),
+                         [](const ::testing::TestParamInfo<ScanForm>& info) {
+                             std::string name = ScanFormName(info.param);
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+// The build's choice is one of the forms it has, the widest, and the
+// program's marker is the chosen one after the first mark.
+TEST(LineOracleTest, ChosenFormIsHereAndMarksWithIt) {
+    ScanForm chosen = ChosenScanForm();
+    ASSERT_NE(MarkerOf(chosen), nullptr) << ScanFormName(chosen);
+#if defined(KV_VECTOR_SCAN) && defined(__x86_64__)
+    EXPECT_NE(chosen, ScanForm::Memchr);
+    if (MarkerOf(ScanForm::Avx512) != nullptr) {
+        EXPECT_EQ(chosen, ScanForm::Avx512);
+    }
+#endif
+    std::string bytes = "a\rbc\r\nd\x1a\r";
+    uint64_t marks[1] = {};
+    EXPECT_EQ(MarkStops(bytes.data(), static_cast<int>(bytes.size()), marks), 7);
+    EXPECT_EQ(marks[0], (uint64_t{1} << 1) | (uint64_t{1} << 4));
+    EXPECT_EQ(MarkStops, MarkerOf(chosen));
 }
 
 // One line by ReadLineBytes, or, when inPlace, by ReadLineInPlace where the
@@ -199,14 +261,15 @@ int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
     bool inPlace = way != ReadWay::ReadLine;
     ScratchDir dir;
     std::mt19937 random(seed);
-    static char area[1000];
+    static char area[5000];
     int takenInPlace = 0;
     for (int round = 0; round < 400; ++round) {
         TakeIoError();
         ModelFile model;
         model.bytes = RandomText(random);
         dir.Write("IN.TXT", model.bytes);
-        uint16_t bufferSize = static_cast<uint16_t>(1 + random() % (round % 2 == 0 ? 8 : 700));
+        // small buffers, and buffers larger than a run's list of CRs (StopListPart)
+        uint16_t bufferSize = static_cast<uint16_t>(1 + random() % (round % 2 == 0 ? 8 : round % 4 == 1 ? 700 : 5000));
         LineFile file{};
         BindName(file, T(dir.At("IN.TXT")));
         SetBuffer(file, area, bufferSize);
@@ -249,6 +312,8 @@ TEST(LineOracleTest, RunsOfLinesInPlaceMatchTheByteModel) {
     EXPECT_GT(CheckAgainstTheByteModel(20261218, ReadWay::Runs), 1000);
 }
 
+// Items, line ends and whole lines (WriteLine) written in any order give
+// their concatenation, wherever the buffer's end falls.
 TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
     ScratchDir dir;
     std::mt19937 random(1216);
@@ -263,6 +328,12 @@ TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
         int items = static_cast<int>(random() % 60);
         for (int i = 0; i < items; ++i) {
             std::string text(random() % 300, static_cast<char>('a' + i % 26));
+            if (random() % 3 == 0) {
+                // a whole line in one statement, across the buffer's end or not
+                WriteLine(file, T(text));
+                expected += text + "\r\n";
+                continue;
+            }
             int width = static_cast<int>(random() % 320) - 10;
             if (width > static_cast<int>(text.size())) expected += std::string(width - text.size(), ' ');
             expected += text;
@@ -275,6 +346,37 @@ TEST(LineOracleTest, WrittenItemsMatchTheirConcatenation) {
         CloseLineFile(file);
         ASSERT_EQ(TakeIoError(), 0);
         ASSERT_EQ(dir.Read("OUT.TXT"), expected) << "round " << round;
+    }
+}
+
+// A whole line in one statement reaches the host when WriteText and EndLine
+// would bring it there: after every line both files hold as many bytes, so
+// a failed write comes at the same line.
+TEST(LineOracleTest, WholeLinesReachTheHostAsItemsAndLineEndsDo) {
+    ScratchDir dir;
+    std::mt19937 random(1217);
+    static char areas[2][300];
+    for (int round = 0; round < 100; ++round) {
+        TakeIoError();
+        uint16_t size = static_cast<uint16_t>(1 + random() % 300);
+        LineFile lines{}, items{};
+        BindName(lines, T(dir.At("LINES.TXT")));
+        BindName(items, T(dir.At("ITEMS.TXT")));
+        SetBuffer(lines, areas[0], size);
+        SetBuffer(items, areas[1], size);
+        CreateForWriting(lines);
+        CreateForWriting(items);
+        for (int i = 0; i < 40; ++i) {
+            std::string text(random() % 320, static_cast<char>('a' + i % 26));
+            WriteLine(lines, T(text));
+            WriteText(items, T(text));
+            EndLine(items);
+            ASSERT_EQ(dir.Read("LINES.TXT").size(), dir.Read("ITEMS.TXT").size()) << "round " << round << " line " << i;
+        }
+        CloseLineFile(lines);
+        CloseLineFile(items);
+        ASSERT_EQ(TakeIoError(), 0);
+        ASSERT_EQ(dir.Read("LINES.TXT"), dir.Read("ITEMS.TXT")) << "round " << round;
     }
 }
 

@@ -223,7 +223,7 @@ TEST_F(RecordFileTest, FileCutShortThenGrowingAgain) {
     EXPECT_EQ(TakeIoError(), 0);
 }
 
-// Records come in blocks of 120: the reads across a block's end, a partial
+// Records come in blocks of 240: the reads across a block's end, a partial
 // record behind a full block, and records appended while a block is still
 // being handed out all read as one record at a time would.
 TEST_F(RecordFileTest, BlockBoundaries) {
@@ -298,9 +298,10 @@ TEST_F(RecordFileTest, ReadInPlaceMatchesTheCopyingRead) {
     EXPECT_EQ(read, perBlock + 3);
 }
 
-// A record larger than the block is read straight from the host.
-TEST_F(RecordFileTest, RecordLargerThanTheBlock) {
-    const uint16_t big = RecordBlockSize + 100;
+// The largest record a record size names (65535 bytes) is read whole,
+// across the host's reads, and a partial one behind it is code 100.
+TEST_F(RecordFileTest, LargestRecord) {
+    const uint16_t big = UINT16_MAX;
     std::string bytes(static_cast<size_t>(big) * 2 + 5, 'a');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
     dir.Write("K-USERS.BBS", bytes);

@@ -2,7 +2,7 @@
 // file tests and the fuzz targets alike: a line ends at CR or CR LF, LF is
 // an ordinary character, Ctrl-Z ends the text, characters beyond the
 // capacity are lost and the rest of the line is skipped; and the CRs that
-// the scans of line_ends.h must meet. Under the fuzzer
+// the lists of line_ends.h must meet. Under the fuzzer
 // the model is left out of the coverage that guides it (and costs no
 // callback per compared byte): it is the oracle, not code under test.
 #pragma once
@@ -44,22 +44,11 @@ struct ModelFile {
 };
 
 // The CRs among bytes[from] to bytes[textEnd - 1], in order, every byte
-// looked at: what each form of the CR scan (line_ends.h) must meet.
+// looked at: what each form of the CR lists (line_ends.h) must meet.
 KV_ORACLE_CODE inline std::vector<int> ModelCarriageReturns(const std::string& bytes, int from, int textEnd) {
     std::vector<int> found;
     for (int i = from; i < textEnd; ++i) {
         if (bytes[static_cast<size_t>(i)] == CarriageReturn) found.push_back(i);
-    }
-    return found;
-}
-
-// The stops among bytes[from] to bytes[end - 1], in order: every CR and
-// every Ctrl-Z, what a marked scan (line_ends.h) must meet.
-KV_ORACLE_CODE inline std::vector<int> ModelStops(const std::string& bytes, int from, int end) {
-    std::vector<int> found;
-    for (int i = from; i < end; ++i) {
-        char c = bytes[static_cast<size_t>(i)];
-        if (c == CarriageReturn || c == CtrlZ) found.push_back(i);
     }
     return found;
 }
