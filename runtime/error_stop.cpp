@@ -9,10 +9,6 @@
 
 uint16_t PendingIoError = 0;
 
-namespace {
-void (*stopClosing)() = nullptr;
-}  // namespace
-
 // Start of the loaded image, provided by the linker; places are counted from
 // it so the same build names the same place on every run, wherever it loads.
 extern "C" const char __executable_start[];
@@ -70,17 +66,15 @@ int FormatErrorReport(uint8_t number, uint32_t place, char out[40]) {
     return n;
 }
 
-void RegisterStopClosing(void (*closing)()) { stopClosing = closing; }
-
-void StopAtDivideFault(const void* faultAddress) {
-    StopWithError(static_cast<uint8_t>(ErrorDivideFault), PlaceOf(faultAddress));
+void StopAtDivideFault() {
+    StopWithError(static_cast<uint8_t>(ErrorDivideFault), PlaceOf(DivideFaultAddress()));
 }
 
 void StopWithError(uint8_t number, uint32_t place) {
     // Failures on the way out change nothing, not even what the line on
     // standard error names.
     HoldFailureNote();
-    if (stopClosing != nullptr) stopClosing();
+    RunEndList(WayOut::ErrorStop);
     RestorePlatform();
     char report[40];
     int n = FormatErrorReport(number, place, report);

@@ -25,17 +25,15 @@ uint16_t TakeIoError();
 // loaded image, reported as two groups of four upper-case hex digits.
 uint32_t PlaceOf(const void* address);
 
-// The error stop: runs the registered closing work (failures ignored),
+// The error stop: runs the end list for the error stop (platform.h; the
+// closing work of the layer that owns the files, failures ignored),
 // restores the host state, writes the report, names the failure on standard
 // error and ends the process with the number as exit code. Does not return.
 [[noreturn]] void StopWithError(uint8_t number, uint32_t place);
 
-// The closing work of the error stop, registered at program start by the
-// layer that owns the files; none registered, the stop closes nothing.
-void RegisterStopClosing(void (*closing)());
-
-// A divide fault at the instruction's address: the error stop 200 there.
-[[noreturn]] void StopAtDivideFault(const void* faultAddress);
+// The end work of a divide fault: the error stop 200 at the faulting
+// instruction (DivideFaultAddress).
+[[noreturn]] void StopAtDivideFault();
 
 // The error report's exact text for a number and place, without the line end.
 // Writes 31 characters into out and returns that count.

@@ -19,11 +19,12 @@
 // - Signals from outside ignored at start stay so. Ctrl-Z gives the terminal
 //   settings back while the program is stopped. SIGQUIT, SIGSEGV, SIGBUS,
 //   SIGILL, SIGABRT, SIGTRAP and SIGSYS restore the terminal and then act as
-//   usual. A break or end signal writes out the open output files first;
-//   SIGTERM and SIGHUP then end with 255, the other signals that end a
-//   process (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
-//   SIGPWR, SIGSTKFLT, real-time) end it by the same signal. SIGPIPE and
-//   SIGXFSZ are ignored: a failed or a short write.
+//   usual. A screen program's break or end signal writes out the open
+//   output files first (a plain program ends at once); SIGTERM and
+//   SIGHUP then end with 255, the other signals that end a process
+//   (SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+//   SIGSTKFLT, real-time) end it by the same signal. SIGPIPE and SIGXFSZ are
+//   ignored: a failed or a short write.
 // - A line file on a terminal (not the screen driver) shows every byte of
 //   its text as a glyph; only its own line ends act.
 // - A screen program in the background leaves the terminal as it is, clears
@@ -48,25 +49,14 @@
 
 // How a program meets the console. Screen programs (DESCFIND, ATCLOCK) put a
 // terminal on standard input into non-canonical no-echo mode and take a break
-// at their next screen write or key read ("^C", line end, exit code 255).
-// Plain programs (USERLIST) leave the terminal alone and end at once on a break.
+// at their next safe point ("^C", line end, exit code 255).
+// Plain programs (USERLIST, DIZLIST) leave the terminal alone and end at once
+// on a break.
 enum class ConsoleUse : uint8_t { Screen, Plain };
 
 // Records the arguments, saves the terminal settings, takes over the break,
 // end and fault signals. Called once, first thing in main.
 void StartPlatform(int argc, char** argv, ConsoleUse use);
-
-// The work the layers above hand down for the ends the platform takes by
-// itself, registered at start: writeOut runs before a break or an end signal
-// ends a screen program (open output files get their waiting bytes);
-// divideFault gets the faulting instruction's address and does not return
-// (the error stop 200). Unregistered, nothing is written out and a divide
-// fault ends with exit code 200 and no report.
-struct EndWork {
-    void (*writeOut)();
-    void (*divideFault)(const void* faultAddress);
-};
-void RegisterEndWork(EndWork work);
 
 // Puts back what StartPlatform changed (terminal settings); safe to repeat.
 void RestorePlatform();
@@ -76,6 +66,49 @@ void RestorePlatform();
 // output does, the line end of a console line left open, so the shell's
 // prompt starts a line.
 [[noreturn]] void HostExit(uint8_t exitCode);
+
+// ---- the end list ----------------------------------------------------------
+
+// The ways out of a program (runtime/README.md: way out). Each runs the end
+// list once, for itself, and then ends through the console, the leaf of
+// every way out.
+enum class WayOut : uint8_t {
+    PlainEnd,     // EndProgram
+    ErrorStop,    // StopWithError
+    Break,        // a screen program's break, taken at a safe point
+    EndSignal,    // a screen program's end signal, taken at a safe point
+    DivideFault,  // a division by zero
+    InHandler,    // a plain program's break or end signal, or another fault:
+                  // ended in the signal handler, so async-signal-safe work only
+    LibraryExit,  // exit() called by a library
+};
+
+// One piece of end work and the ways out it runs for (RunsFor).
+struct EndWork {
+    void (*work)();
+    uint8_t waysOut;
+};
+constexpr uint8_t WayOutBit(WayOut way) { return static_cast<uint8_t>(1u << static_cast<unsigned>(way)); }
+template <typename... Ways>
+constexpr uint8_t RunsFor(Ways... ways) {
+    return static_cast<uint8_t>((WayOutBit(ways) | ...));
+}
+
+// The end list, handed down at start by the layers above (runtime/program.cpp
+// keeps it and states its order): the platform never calls up, it runs what
+// it was given. The list stays in place; none handed down, no way out runs
+// any.
+void HandDownEndList(const EndWork* list, int count);
+template <int N>
+void HandDownEndList(const EndWork (&list)[N]) {
+    HandDownEndList(list, N);
+}
+// Runs the entries marked for the way out, in the list's order. An entry may
+// end the program itself (the divide fault's error stop, which runs the list
+// again for the error stop). Async-signal-safe itself.
+void RunEndList(WayOut way);
+// The faulting instruction, while the divide fault's end work runs.
+const void* DivideFaultAddress();
 
 // ---- the processor -----------------------------------------------------------
 

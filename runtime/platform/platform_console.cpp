@@ -1,8 +1,9 @@
 // The console, the leaf of every way out: all that an end of the program
-// restores or writes out lives here (the terminal mode, the swap, the
-// colours, the held screen text, the keys read ahead), with the glyphs the
-// screen shows and the code page DOSCODEPAGE chose for them. It calls only
-// the host leaves and the diagnostics.
+// runs, restores or writes out lives here (the end list handed down, the
+// terminal mode, the swap, the colours, the held screen text, the keys read
+// ahead), with the glyphs the screen shows and the code page DOSCODEPAGE
+// chose for them. It calls only the host leaves and the diagnostics (and
+// the end list's work, which the layers above handed down).
 
 #include <csignal>
 #include <cstdint>
@@ -22,8 +23,8 @@
 
 // ---- the console ----
 // The console's state and the ways out that put it back: the terminal mode,
-// the swap, the colours, the held screen text, the keys read ahead,
-// RestorePlatform and HostExit. Everything that ends a program calls down to
+// the swap, the colours, the held screen text, the keys read ahead, the end
+// list, RestorePlatform and HostExit. Everything that ends a program calls down to
 // here (platform_console.h).
 namespace {
 
@@ -220,6 +221,24 @@ void DropTypedKeys() {
 }
 
 // ---- the ways out ----
+
+namespace {
+
+// The end list the layers above handed down (runtime/program.cpp).
+const EndWork* endList = nullptr;
+int endListCount = 0;
+
+}  // namespace
+
+void HandDownEndList(const EndWork* list, int count) {
+    endList = list;
+    endListCount = count;
+}
+
+void RunEndList(WayOut way) {
+    for (int i = 0; i < endListCount; ++i)
+        if ((endList[i].waysOut & WayOutBit(way)) != 0) endList[i].work();
+}
 
 // Only async-signal-safe calls: it also runs from the signal handlers.
 void RestorePlatform() {

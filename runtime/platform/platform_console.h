@@ -4,9 +4,9 @@
 // the start) reach it by calling down; it calls only the host leaves and the
 // diagnostics. Its state: how the program meets the console, the terminal
 // settings saved at start and the program's mode, the swap, the colours, the
-// screen text held back, the key bytes read ahead, the code page shown.
-// Defined here from platform.h: RestorePlatform, HostExit, SetTextAttribute,
-// TextAttribute.
+// screen text held back, the key bytes read ahead, the code page shown, the
+// end list handed down. Defined here from platform.h: HandDownEndList,
+// RunEndList, RestorePlatform, HostExit, SetTextAttribute, TextAttribute.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // The break, end and fault signals: the handlers, the flags they set for a
 // screen program, the wake-up pipe that ends its waits, and the taking of a
-// pending signal at the safe points (platform_signals.h lists them). It
-// calls only the console below it (platform_console.h) for its ways out.
+// pending signal at the safe points (platform_signals.h lists them). Its ways
+// out run the end list and end through the console (platform_console.h);
+// below that it calls the host leaves (the wake-up pipe) and the
+// diagnostics (the console's line).
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -28,11 +30,8 @@ int wakeupReadFd = -1;
 constexpr uint8_t BreakExitCode = 255;
 
 int wakeupWriteFd = -1;
-EndWork endWork{};
-
-void WriteOutFiles() {
-    if (endWork.writeOut != nullptr) endWork.writeOut();
-}
+// The divide fault being ended: its instruction.
+const void* faultAddress = nullptr;
 
 // From the handlers: a byte in the wake-up pipe (never blocks; a full pipe
 // already wakes).
@@ -82,6 +81,7 @@ void OnBreak(int) {
         WakeUp();
         return;
     }
+    RunEndList(WayOut::InHandler);
     RestorePlatform();
     EndConsoleLine();
     _exit(BreakExitCode);
@@ -93,15 +93,18 @@ void OnTerminate(int sig) {
         WakeUp();
         return;
     }
+    RunEndList(WayOut::InHandler);
     RestorePlatform();
     EndConsoleLine();
     if (IsEndSignal(sig)) EndBySignal(sig);
     _exit(BreakExitCode);
 }
 
-// A divide fault is runtime error 200 at the faulting instruction.
+// A divide fault is runtime error 200 at the faulting instruction, by the
+// end list's work; with none, the exit code 200 alone.
 [[noreturn]] void DivideFaultAt(const void* place) {
-    if (endWork.divideFault != nullptr) endWork.divideFault(place);
+    faultAddress = place;
+    RunEndList(WayOut::DivideFault);
     HostExit(static_cast<uint8_t>(ErrorDivideFault));
 }
 
@@ -135,6 +138,7 @@ void OnContinue(int) {
 
 // Other fatal signals: terminal back, then the signal's own default action.
 void OnFatal(int sig) {
+    RunEndList(WayOut::InHandler);
     RestorePlatform();
     EndConsoleLine();
     signal(sig, SIG_DFL);
@@ -203,9 +207,9 @@ void RestoreStartSignals() {
         if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
 }
 
-void RegisterEndWork(EndWork work) { endWork = work; }
-
 int PendingEndSignal() { return terminatePending; }
+
+const void* DivideFaultAddress() { return faultAddress; }
 
 int WakeupHandle() { return wakeupReadFd; }
 
@@ -227,12 +231,12 @@ void TakePendingSignals() {
         breakPending = 0;
         DropTypedKeys();
         WriteScreenText("^C\r\n", 4);
-        WriteOutFiles();
+        RunEndList(WayOut::Break);
         HostExit(BreakExitCode);
     }
     if (terminatePending) {
         int sig = terminatePending;
-        WriteOutFiles();
+        RunEndList(WayOut::EndSignal);
         if (!IsEndSignal(sig)) HostExit(BreakExitCode);
         FlushScreen();
         RestorePlatform();

@@ -280,7 +280,11 @@ void AnswerHelpOrVersion(int argc, char** argv, const char* name, const char* sy
 // the console's (platform_console.h).
 namespace {
 
-void AtProcessEnd() { RestorePlatform(); }
+// exit() called by a library: a way out like the others.
+void EndAtLibraryExit() {
+    RunEndList(WayOut::LibraryExit);
+    RestorePlatform();
+}
 
 const char* longLineHint = nullptr;
 
@@ -316,7 +320,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
     SaveStartTerminal();
     TakeOverSignals();
-    atexit(AtProcessEnd);
+    atexit(EndAtLibraryExit);
     EnterProgramTerminalMode();
 }
 

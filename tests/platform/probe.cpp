@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     if (mode != nullptr && std::strcmp(mode, "argv") == 0) return DumpArgv(argc, argv);
     std::string_view chosen = mode ? mode : "args";
     bool screen = chosen == "screen" || chosen == "keys" || chosen == "child";
-    RegisterEndWork(EndWork{.writeOut = nullptr, .divideFault = StopAtDivideFault});
+    static constexpr EndWork endList[] = {{StopAtDivideFault, RunsFor(WayOut::DivideFault)}};
+    HandDownEndList(endList);
     StartPlatform(argc, argv, screen ? ConsoleUse::Screen : ConsoleUse::Plain);
     int code = 0;
     if (chosen == "screen") code = ShowScreen();
