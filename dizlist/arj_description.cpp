@@ -82,7 +82,7 @@ bool SameLetters(const char* a, const char* b) {
 
 // One line of the listing: "NNN) path" names a member, the line after it
 // holds its original size in columns 14 to 23.
-void TakeListingLine(const char* line, int length, ArjMember& diz, ArjMember& sdi, ArjMember*& sizeFor) {
+void ParseListingLine(const char* line, int length, ArjMember& diz, ArjMember& sdi, ArjMember*& sizeFor) {
     if (sizeFor != nullptr) {
         char digits[11] = {};
         if (length >= 23) std::memcpy(digits, line + 13, 10);
@@ -122,7 +122,7 @@ bool ListMembers(ArjMember& diz, ArjMember& sdi, ChildEnding& ending) {
         for (int i = 0; i < delivered; ++i) {
             if (block[i] == '\n') {
                 line[length] = '\0';
-                TakeListingLine(line, length, diz, sdi, sizeFor);
+                ParseListingLine(line, length, diz, sdi, sizeFor);
                 length = 0;
             } else if (length < static_cast<int>(sizeof line) - 1) {
                 line[length++] = block[i];

@@ -56,7 +56,7 @@ void AddDescriptionChar(DescriptLine& line, LineState& state, char c) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // One byte of a line, by the part of the line it falls in.
-void TakeByte(DescriptLine& line, LineState& state, char c) {
+void ParseByte(DescriptLine& line, LineState& state, char c) {
     if (c == FourDosData) state.part = Part::Dropped;
     switch (state.part) {
         case Part::Start:
@@ -120,7 +120,7 @@ bool NextDescriptLine(DescriptReader& reader, DescriptLine& line) {
             break;
         }
         any = true;
-        TakeByte(line, state, c);
+        ParseByte(line, state, c);
     }
     // A quote left open, or text right after the closing quote: no name.
     if (state.quoted && (!state.closed || state.strayAfterQuote)) line.nameWhole = false;

@@ -86,7 +86,7 @@ WorkString InDirectory(Text directory, Text name) {
 
 // The names DESCFIND takes, as DESCFIND scans for them (name_scan.h). A
 // pattern longer than a DOS search takes would search another directory.
-void TakeNames(const Arguments& args) {
+void ScanTakenNames(const Arguments& args) {
     SearchPattern = InDirectory(args.directory.View(), args.pattern.View());
     if (SearchPattern.length > DosPathMax) RefuseLongPath(SearchPattern.View(), DosPathMax);
     ScanNames(Names, SearchPattern.View(), Found, nullptr);
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     StartProgram(argc, argv, ConsoleUse::Plain);
     SetBuffer(StandardOutput, OutputArea, sizeof OutputArea);
     Arguments args = ReadArguments();
-    TakeNames(args);
+    ScanTakenNames(args);
     if (args.report) {
         WriteUndescribedReport(Names, SearchPattern.View(), args.directory.View(), args.pattern.View(),
                                InDirectory(args.directory.View(), Lit("FILES.BBS")).View());

@@ -12,8 +12,8 @@ struct ExactArea {
     static constexpr int Guard = 16;
     alignas(16) char store[Guard + Max];
 
-    // The area, size 1 to Max bytes, valid until the next Take.
-    char* Take(int size) {
+    // The area, size 1 to Max bytes, valid until it is sized again.
+    char* Sized(int size) {
         ASAN_UNPOISON_MEMORY_REGION(store, sizeof store);
         ASAN_POISON_MEMORY_REGION(store, Guard);
         ASAN_POISON_MEMORY_REGION(store + Guard + size, static_cast<size_t>(Max - size));

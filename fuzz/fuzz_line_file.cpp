@@ -31,7 +31,7 @@ constexpr char ContentName[] = "LINES.TXT";
 std::string_view ReadWith(LineFile& file, int capacity) {
     // An area of exactly the capacity, so a write past it is caught.
     static ExactArea<255> line;
-    char* chars = line.Take(capacity);
+    char* chars = line.Sized(capacity);
     uint8_t length = 0xEE;
     ReadLineBytes(file, chars, length, capacity);
     return std::string_view(chars, length);
@@ -83,10 +83,10 @@ void ExpectMarked(const char* form, StopMarker marker, const std::string& bytes,
     static ExactArea<MarkedBytesMax> text;
     static ExactArea<8 * MarkWordsMax> room;
     int count = static_cast<int>(bytes.size());
-    char* at = text.Take(count > 0 ? count : 1);
+    char* at = text.Sized(count > 0 ? count : 1);
     std::memcpy(at, bytes.data(), bytes.size());
     int words = (count + 63) / 64;
-    auto* marks = reinterpret_cast<uint64_t*>(room.Take(8 * (words > 0 ? words : 1)));
+    auto* marks = reinterpret_cast<uint64_t*>(room.Sized(8 * (words > 0 ? words : 1)));
     ExpectSameNumber(form, marker(at, count, marks), textEnd);
     size_t met = 0;
     for (int i = 0; i < textEnd; ++i) {
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(&file, 0, sizeof file);
     BindName(file, Lit(ContentName));
     static ExactArea<65535> store;
-    char* buffer = store.Take(bufferSize);
+    char* buffer = store.Sized(bufferSize);
     SetBuffer(file, buffer, bufferSize);
     Area area{buffer, bufferSize};
     OpenForReading(file);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(&file, 0, sizeof file);
     BindName(file, Lit(ContentName));
     static ExactArea<2048> area;
-    if (!ownBuffer) SetBuffer(file, area.Take(bufferSize), bufferSize);
+    if (!ownBuffer) SetBuffer(file, area.Sized(bufferSize), bufferSize);
     if (appending) {
         OpenForAppending(file);
     } else {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (text.size() > 255) text.resize(255);
                 // The text and a NUL in an area of exactly that size, so a read past it is caught.
                 static ExactArea<256> held;
-                char* chars = held.Take(static_cast<int>(text.size()) + 1);
+                char* chars = held.Sized(static_cast<int>(text.size()) + 1);
                 text.copy(chars, text.size());
                 chars[text.size()] = '\0';
                 WriteText(file, Text{chars, static_cast<int>(text.size())}, width);

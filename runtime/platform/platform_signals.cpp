@@ -42,9 +42,9 @@ void WakeUp() {
     errno = saved;
 }
 
-// The signals the layer takes over; with them the real-time signals.
-constexpr int takenSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
-                                SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
+// The signals the layer handles; with them the real-time signals.
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQUIT, SIGSEGV, SIGBUS,
+                                  SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGTSTP, SIGCONT, SIGXFSZ};
 // Signals from outside that end a process by default and have no meaning
 // here: the program ends as for SIGTERM, but by the signal itself. SIGPWR
 // and SIGSTKFLT are Linux's own.
@@ -58,9 +58,9 @@ bool IsEndSignal(int sig) {
     return sig >= SIGRTMIN && sig <= SIGRTMAX;
 }
 
-bool IsTaken(int sig) {
-    for (int taken : takenSignals)
-        if (taken == sig) return true;
+bool IsHandled(int sig) {
+    for (int handled : handledSignals)
+        if (handled == sig) return true;
     return IsEndSignal(sig);
 }
 
@@ -149,7 +149,7 @@ bool IgnoredAtStart(int sig) { return startActions[sig].sa_handler == SIG_IGN; }
 
 // A signal from outside that the program was started with ignored (nohup,
 // a background job) stays ignored, as Unix programs leave it.
-void Take(int sig, void (*handler)(int)) {
+void SetHandler(int sig, void (*handler)(int)) {
     bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP ||
                        IsEndSignal(sig);
     if (fromOutside && IgnoredAtStart(sig)) return;
@@ -174,26 +174,26 @@ void OpenWakeupPipe() {
     if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
 }
 
-void TakeOverSignals() {
+void SetSignalHandlers() {
     for (int sig = 1; sig < NSIG; ++sig)
-        if (IsTaken(sig)) sigaction(sig, nullptr, &startActions[sig]);
-    Take(SIGINT, OnBreak);
-    Take(SIGTERM, OnTerminate);
-    Take(SIGHUP, OnTerminate);
+        if (IsHandled(sig)) sigaction(sig, nullptr, &startActions[sig]);
+    SetHandler(SIGINT, OnBreak);
+    SetHandler(SIGTERM, OnTerminate);
+    SetHandler(SIGHUP, OnTerminate);
     for (int sig = 1; sig < NSIG; ++sig)
-        if (IsEndSignal(sig)) Take(sig, OnTerminate);
-    Take(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
-    Take(SIGXFSZ, SIG_IGN);  // a write past the file size limit is a short write
-    Take(SIGQUIT, OnFatal);
-    Take(SIGSEGV, OnFatal);
-    Take(SIGBUS, OnFatal);
-    Take(SIGILL, OnFatal);
-    Take(SIGABRT, OnFatal);
-    Take(SIGTRAP, OnFatal);
-    Take(SIGSYS, OnFatal);
+        if (IsEndSignal(sig)) SetHandler(sig, OnTerminate);
+    SetHandler(SIGPIPE, SIG_IGN);  // a write to a broken pipe becomes a DOS error code
+    SetHandler(SIGXFSZ, SIG_IGN);  // a write past the file size limit is a short write
+    SetHandler(SIGQUIT, OnFatal);
+    SetHandler(SIGSEGV, OnFatal);
+    SetHandler(SIGBUS, OnFatal);
+    SetHandler(SIGILL, OnFatal);
+    SetHandler(SIGABRT, OnFatal);
+    SetHandler(SIGTRAP, OnFatal);
+    SetHandler(SIGSYS, OnFatal);
     if (IsScreenProgram()) {
-        Take(SIGTSTP, OnSuspend);
-        Take(SIGCONT, OnContinue);
+        SetHandler(SIGTSTP, OnSuspend);
+        SetHandler(SIGCONT, OnContinue);
     }
     struct sigaction fault {};
     fault.sa_sigaction = OnDivideFault;
@@ -204,7 +204,7 @@ void TakeOverSignals() {
 
 void RestoreStartSignals() {
     for (int sig = 1; sig < NSIG; ++sig)
-        if (IsTaken(sig)) sigaction(sig, &startActions[sig], nullptr);
+        if (IsHandled(sig)) sigaction(sig, &startActions[sig], nullptr);
 }
 
 int PendingEndSignal() { return terminatePending; }

@@ -16,7 +16,7 @@
 
 // At start: the wake-up pipe (screen programs), then the handlers.
 void OpenWakeupPipe();
-void TakeOverSignals();
+void SetSignalHandlers();
 // Gives the signals the dispositions they had at start (used in a child).
 void RestoreStartSignals();
 

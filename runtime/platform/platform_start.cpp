@@ -319,7 +319,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
     ChooseCodePage();
     if (use == ConsoleUse::Screen) OpenWakeupPipe();
     SaveStartTerminal();
-    TakeOverSignals();
+    SetSignalHandlers();
     atexit(EndAtLibraryExit);
     EnterProgramTerminalMode();
 }
