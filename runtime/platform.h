@@ -118,7 +118,7 @@ const void* DivideFaultAddress();
 enum class VectorUnit : uint8_t { None, Sse2, Avx2, Avx512, Neon };
 VectorUnit WidestVectorUnit();
 
-// ---- arguments and environment ---------------------------------------------
+// ---- arguments -------------------------------------------------------------
 
 // The command tail (host arguments joined by blanks) split at codes 0-32.
 // A tail longer than CommandTailMax is never cut and used: StartPlatform
@@ -139,11 +139,6 @@ WorkString Arg(int n);
 // characters; <words>". Registered before StartPlatform; the words stay in
 // place.
 void HintAtLongCommandLine(const char* words);
-
-// The first NAME=value string of the environment (name upper-cased, cut to
-// 31 characters); empty when there is none. Only what the environment holds.
-constexpr int EnvNameMax = 31;
-WorkString GetEnv(Text name);
 
 // ---- host paths ---------------------------------------------------------------
 // Values that start on the host are host paths and stay so: the program's

@@ -19,11 +19,10 @@
 #include "platform_host.h"
 #include "platform_signals.h"
 
-// ---- arguments and environment ----
+// ---- arguments ----
 // What the program was started with: argument 0 as the program's absolute
-// path (as started, links not resolved, ".EXE" added without an extension),
-// the DOS command tail split at codes 0-32, and the environment.
-extern char** environ;
+// path (as started, links not resolved, ".EXE" added without an extension)
+// and the DOS command tail split at codes 0-32.
 
 namespace {
 
@@ -134,26 +133,6 @@ WorkString Arg(int n) {
         }
     }
     return result;
-}
-
-WorkString GetEnv(Text name) {
-    char key[EnvNameMax + 1];  // the name and its "="
-    int length = name.length < EnvNameMax ? name.length : EnvNameMax;
-    if (length < 0) length = 0;
-    for (int i = 0; i < length; ++i) key[i] = UpperChar(name.data[i]);
-    key[length] = '=';
-    WorkString value;
-    value.Clear();
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* text = *entry;
-        int i = 0;
-        while (i <= length && text[i] == key[i]) ++i;
-        if (i > length) {
-            Assign(value, Lit(text + length + 1));
-            break;
-        }
-    }
-    return value;
 }
 
 Text ProgramHostPath() { return Lit(programPath); }

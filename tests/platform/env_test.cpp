@@ -1,6 +1,5 @@
-// Environment lookup: the name upper-cased and cut to 31 characters, the
-// first NAME= string wins, nothing found is empty; and the command
-// interpreter, COMSPEC or the shipped one.
+// The command interpreter from the environment: COMSPEC, or the shipped
+// one.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,34 +8,11 @@
 
 #include "platform.h"
 #include "scratch_dir.h"
-#include "text_view.h"
 
 namespace {
 
-TEST(GetEnv, LookupRule) {
-    setenv("KVTEST_VALUE", "c:\\bin\\kv.com /x", 1);
-    setenv("KVTEST_ABCDEFGHIJKLMNOPQRSTUVWX", "cut", 1);  // 31 characters
-    setenv("kvtest_lower", "never", 1);
-    const struct {
-        const char* name;
-        const char* value;
-    } cases[] = {
-        {"kvtest_value", "c:\\bin\\kv.com /x"},
-        {"KVTEST_VALUE", "c:\\bin\\kv.com /x"},
-        {"KVTEST_VALU", ""},
-        {"KVTEST_ABCDEFGHIJKLMNOPQRSTUVWXYZ", "cut"},
-        {"kvtest_lower", ""},  // host names that are not upper case are not found
-        {"KVTEST_MISSING", ""},
-    };
-    for (const auto& c : cases) {
-        WorkString value = GetEnv(Lit(c.name));
-        EXPECT_EQ(std::string(value.chars, value.Length()), c.value) << c.name;
-    }
-}
-
 // COMSPEC unset or empty: the interpreter shipped with the programs, here
 // the one on PATH (none lies beside the test program); a COMSPEC set wins.
-// GetEnv itself answers only what the environment holds.
 TEST(CommandInterpreter, ComspecElseTheShippedOne) {
     ScratchDir dir;
     dir.Write("bin/kvcommand", "#!/bin/sh\n");
@@ -52,7 +28,6 @@ TEST(CommandInterpreter, ComspecElseTheShippedOne) {
         else setenv("COMSPEC", c.comspec, 1);
         Text found = CommandInterpreter(Lit("kvcommand"));
         EXPECT_EQ(std::string(found.data, static_cast<size_t>(found.length)), c.value) << (c.comspec ? c.comspec : "unset");
-        EXPECT_EQ(S(GetEnv(Lit("comspec"))), c.comspec != nullptr ? c.comspec : "");
     }
     setenv("PATH", dir.At("nothing").c_str(), 1);
     unsetenv("COMSPEC");
