@@ -160,27 +160,33 @@ void TrackConsoleText(const char* bytes, long count) {
     if (count > 0) MarkConsoleLine(bytes[count - 1] != '\n');
 }
 
+namespace {
+
+// Screen text to standard output now, as glyphs, and the console's line as
+// the bytes written leave it.
+void WriteAndTrack(const char* bytes, long count) {
+    long done = 0;
+    WriteGlyphs(STDOUT_FILENO, bytes, count, done);
+    TrackConsoleText(bytes, done);
+}
+
+}  // namespace
+
 void FlushScreen() {
     if (heldCount == 0) return;
-    long done = 0;
-    WriteGlyphs(STDOUT_FILENO, held, heldCount, done);
-    TrackConsoleText(held, done);
+    WriteAndTrack(held, heldCount);
     heldCount = 0;
 }
 
 void WriteScreenText(const char* bytes, uint16_t count) {
     if (HandleIsTerminal(STDOUT_FILENO)) {
         ShowAttribute();
-        long done = 0;
-        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
-        TrackConsoleText(bytes, done);
+        WriteAndTrack(bytes, count);
         return;
     }
     if (heldCount + count > static_cast<int>(sizeof held)) FlushScreen();
     if (count > sizeof held) {
-        long done = 0;
-        WriteGlyphs(STDOUT_FILENO, bytes, count, done);
-        TrackConsoleText(bytes, done);
+        WriteAndTrack(bytes, count);
         return;
     }
     std::memcpy(held + heldCount, bytes, count);
