@@ -13,16 +13,19 @@ const char* const SynopsisText =
 namespace {
 
 // Standard error's words to a Linux user, besides the program's own texts.
-const char* const TimeReadByPositionNote = "not a time written HH:MM; read by position, it waits for ";
-const char* const TimeNeverShownNote = "not a time from 00:00 to 23:59; the clock never shows it, so it waits until Escape";
+// Each is named for how it reaches standard error: a ...Warning is said
+// as a warning (SayWarning), ...Words are said as a line (SayLine); the
+// rest are the pieces of a warning.
+const char* const TimeReadByPositionWarning = "not a time written HH:MM; read by position, it waits for ";
+const char* const TimeNeverShownWarning = "not a time from 00:00 to 23:59; the clock never shows it, so it waits until Escape";
 const char* const ClockWentFrom = "the clock went from ";
 const char* const ClockWentTo = " to ";
-const char* const PassedTargetNote = " without showing ";
-const char* const StartingNowNote = "; starting the command now";
-const char* const SetRightNote =
+const char* const WithoutShowing = " without showing ";
+const char* const StartingNow = "; starting the command now";
+const char* const ReadAsSetRight =
     ", more than three hours ahead of the time that passed: read as the clock being set right, not as ";
-const char* const NotGoneByNote = " gone by; waiting for the next ";
-const char* const UnixShellNote =
+const char* const NotGoneBy = " gone by; waiting for the next ";
+const char* const UnixShellWords =
     "a Unix shell takes no /C, so the command would not run; leave COMSPEC unset to use kvcommand";
 
 }  // namespace
@@ -107,26 +110,26 @@ WorkString ClockWent(const ClockReading& earlier, const ClockReading& later) {
 
 void SayTimeReadByPosition(Text timeArgument, TargetTime target) {
     WorkString words;
-    Assign(words, Lit(TimeReadByPositionNote));
+    Assign(words, Lit(TimeReadByPositionWarning));
     AppendTarget(words, target);
     SayWarning(timeArgument, words.View());
 }
 
-void SayTimeNeverShown(Text timeArgument) { SayWarning(timeArgument, Lit(TimeNeverShownNote)); }
+void SayTimeNeverShown(Text timeArgument) { SayWarning(timeArgument, Lit(TimeNeverShownWarning)); }
 
 void SayClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target) {
     WorkString words = ClockWent(earlier, later);
-    Append(words, Lit(PassedTargetNote));
+    Append(words, Lit(WithoutShowing));
     AppendTarget(words, target);
-    Append(words, Lit(StartingNowNote));
+    Append(words, Lit(StartingNow));
     SayWarning(Lit(""), words.View());
 }
 
 void SaySetRightClockPassedTarget(const ClockReading& earlier, const ClockReading& later, TargetTime target) {
     WorkString words = ClockWent(earlier, later);
-    Append(words, Lit(SetRightNote));
+    Append(words, Lit(ReadAsSetRight));
     AppendTarget(words, target);
-    Append(words, Lit(NotGoneByNote));
+    Append(words, Lit(NotGoneBy));
     AppendTarget(words, target);
     SayWarning(Lit(""), words.View());
 }
@@ -137,4 +140,4 @@ void NoteComspecNotSet(uint16_t startError) { NoteFailure(Lit("COMSPEC"), Lit("n
     RefuseCommandLine(Lit("command tail for the command interpreter"), limit);
 }
 
-void SayUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellNote)); }
+void SayUnixShellRefused(Text interpreter) { SayLine(interpreter, Lit(UnixShellWords)); }

@@ -55,6 +55,9 @@ const char* const SynopsisText =
 namespace {
 
 // Standard error's words to a Linux user, besides the program's own texts.
+// Each is named for how it reaches standard error: a ...Warning or ...Hint
+// is said as a warning (SayWarning), ...Words are said as a line (SayLine),
+// a ...Note is noted for the failure's line (NoteFailure).
 const char* const ExpandedWildcardHint = " arguments is used; quote a wildcard so the shell does not expand it: descfind '*.*'";
 const char* const BlankInPathHint =
     "a path cannot hold a blank (the command line splits at blanks); change into the directory and "
@@ -65,8 +68,8 @@ const char* const BlankInListPathHint =
 const char* const LineFeedWarning = "lines end in LF alone, so the file reads as one line; convert it to CR LF";
 const char* const LineFeedConversion = "sed -i 's/\\r*$/\\r/'";
 const char* const NoConfigNote = "No such file or directory in any of these places";
-const char* const UnsearchablePlaceNote = "Permission denied: its directory cannot be searched; looking in the next place";
-const char* const KeyboardAbortNote = "a key or waiting input ended the run early";
+const char* const UnsearchablePlaceWarning = "Permission denied: its directory cannot be searched; looking in the next place";
+const char* const KeyboardAbortWords = "a key or waiting input ended the run early";
 
 // ---- writing them ----------------------------------------------------------------
 
@@ -209,6 +212,6 @@ void WarnOfLineFeedEnds(const LineFile& file) {
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
-void WarnOfUnsearchablePlace(Text place) { SayWarning(place, Lit(UnsearchablePlaceNote)); }
+void WarnOfUnsearchablePlace(Text place) { SayWarning(place, Lit(UnsearchablePlaceWarning)); }
 
-void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }
+void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortWords)); }

@@ -40,7 +40,7 @@ int DigitValue(char c, bool hex) {
     return -1;
 }
 
-NumberResult Failed(int index) { return NumberResult{0, static_cast<int16_t>(index + 1)}; }
+NumberResult FailureAt(int index) { return NumberResult{0, static_cast<int16_t>(index + 1)}; }
 
 }  // namespace
 
@@ -58,12 +58,12 @@ NumberResult NumberValue(Text text) {
     for (; i < n; ++i) {
         int d = DigitValue(s[i], hex);
         if (d < 0) break;
-        if (value >= ScanLimit) return Failed(i);
+        if (value >= ScanLimit) return FailureAt(i);
         value = value * (hex ? 16u : 10u) + static_cast<uint32_t>(d);
         ++digits;
     }
-    if (digits == 0 || i < n) return Failed(i);
-    if (!hex && (negative ? value > 2147483648u : value >= 2147483648u)) return Failed(i);
+    if (digits == 0 || i < n) return FailureAt(i);
+    if (!hex && (negative ? value > 2147483648u : value >= 2147483648u)) return FailureAt(i);
     if (negative) value = 0u - value;
     return NumberResult{static_cast<int32_t>(value), 0};
 }

@@ -11,8 +11,9 @@ namespace {
 
 constexpr int32_t LastStandardHandle = 4;
 
-// Records a failed host call; a later failure replaces an earlier code.
-bool Failed(uint16_t code) {
+// Whether the service answered with a failure, which then becomes the
+// pending code (a later failure replaces an earlier one).
+bool SetsPendingCode(uint16_t code) {
     if (code != 0) SetIoError(code);
     return code != 0;
 }
@@ -46,7 +47,7 @@ void OpenExisting(RecordFile& file, uint16_t recordSize) {
     }
     if (file.state == RecordFileState::Open) CloseRecordFile(file);
     int32_t handle = 0;
-    if (Failed(DosOpen(Text{file.name, file.nameLength}, FileMode, handle))) return;
+    if (SetsPendingCode(DosOpen(Text{file.name, file.nameLength}, FileMode, handle))) return;
     file.handle = handle;
     file.recordSize = recordSize;
     file.held = file.taken = 0;
@@ -65,7 +66,7 @@ bool RefillBlock(RecordFile& file) {
     file.taken = 0;
     while (file.held < file.recordSize) {
         uint32_t delivered = 0;
-        if (Failed(DosReadBlock(file.handle, file.block + file.held, RecordBlockSize - file.held, delivered)))
+        if (SetsPendingCode(DosReadBlock(file.handle, file.block + file.held, RecordBlockSize - file.held, delivered)))
             return false;
         if (delivered == 0) return true;
         file.held += delivered;
@@ -129,6 +130,6 @@ void CloseRecordFile(RecordFile& file) {
         SetIoError(ErrorFileNotOpen);
         return;
     }
-    if (file.handle > LastStandardHandle) Failed(DosClose(file.handle));
+    if (file.handle > LastStandardHandle) SetsPendingCode(DosClose(file.handle));
     file.state = RecordFileState::Closed;
 }

@@ -18,8 +18,11 @@ const char* const SynopsisText =
     "  --version  show the version\n";
 
 // Standard error's words to a Linux user, besides the program's own text.
-const char* const ArgumentsIgnoredNote = "arguments are ignored; the list is of K-USERS.BBS in the current directory";
-const char* const ReadOnlyFileWords = "can be read, but not written: userlist opens it for reading and writing";
+// Each is named for how it reaches standard error: a ...Warning is said
+// as a warning (SayWarning), a ...Note is noted for the failure's line
+// (NoteFailure).
+const char* const ArgumentsIgnoredWarning = "arguments are ignored; the list is of K-USERS.BBS in the current directory";
+const char* const ReadOnlyFileNote = "can be read, but not written: userlist opens it for reading and writing";
 
 RecordFile UserFile;
 // Standard output's buffer: a list to a file or a pipe reaches the host in
@@ -44,7 +47,7 @@ void ListUsers() {
 // The list names no file of its own: one that is asked for by path would
 // otherwise pass unnoticed, and another directory's file be listed.
 void SayIgnoredArguments() {
-    if (ArgCount() > 0) SayWarning(Lit(""), Lit(ArgumentsIgnoredNote));
+    if (ArgCount() > 0) SayWarning(Lit(""), Lit(ArgumentsIgnoredWarning));
 }
 
 // A file refused for writing that can be read (cat shows it) is named as
@@ -53,7 +56,7 @@ void NoteReadOnlyUserFile(uint16_t failure) {
     if (failure != ErrorAccessDenied) return;
     int32_t handle = 0;
     if (DosOpen(Lit("K-USERS.BBS"), AccessReadOnly, handle) != 0) return;
-    NoteFailure(HostNameOf(handle), Lit(ReadOnlyFileWords), failure);
+    NoteFailure(HostNameOf(handle), Lit(ReadOnlyFileNote), failure);
     DosClose(handle);
 }
 
