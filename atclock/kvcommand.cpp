@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-// KV_VERSION, the version the answer names, is given by the build: the
-// project's version in CMakeLists.txt.
+// KV_PRODUCT_NAME and KV_VERSION, which the answer names, are given by the
+// build (CMakeLists.txt: KV_PRODUCT_DEFINES).
 
 namespace {
 
@@ -22,7 +22,7 @@ const char* const SynopsisText =
     "command interpreter that atclock starts through COMSPEC.\n"
     "  -h, --help show this text\n"
     "  --version  show the version\n";
-const char* const VersionText = "kvcommand (Kelvane utilities) " KV_VERSION "\n";
+const char* const VersionText = "kvcommand (" KV_PRODUCT_NAME ") " KV_VERSION "\n";
 
 // "--help" (or "-h") or "--version" as the only argument: the answer on standard
 // output, checked to the close, and the end.

@@ -222,8 +222,8 @@ bool InUnsearchableDirectory(Text hostPath) {
 // The two questions every Linux program answers, asked as the only
 // argument: "--help" or "-h" (the synopsis) and "--version". The answer is
 // Linux text on standard output, before the program shows or opens anything.
-// KV_VERSION, the version the answer names, is given by the build: the
-// project's version in CMakeLists.txt.
+// KV_PRODUCT_NAME and KV_VERSION, which the answer names, are given by the
+// build (CMakeLists.txt: KV_PRODUCT_DEFINES).
 
 namespace {
 
