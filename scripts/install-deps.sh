@@ -58,7 +58,7 @@ provides() {  # PACKAGE: succeeds when what it provides is there
     devscripts) command -v hardening-check >/dev/null ;;
     libgtest-dev) found_file "${includes[@]/%//gtest/gtest.h}" ;;
     libbenchmark-dev) found_file "${includes[@]/%//benchmark/benchmark.h}" ;;
-    faketime) found_file $(sed -n 's|^/.*|&/libfaketime.so.1|p' "$(dirname "$0")/faketime-places.txt") ;;
+    faketime) [ -n "$(bash "$(dirname "$0")/faketime-library.sh" --any)" ] ;;
     tzdata) found_file /usr/share/zoneinfo/Europe/Berlin ;;
     libclang-rt-*-dev) command -v clang++ >/dev/null &&
       found_file "$(clang++ -print-runtime-dir 2>/dev/null)/libclang_rt.fuzzer*.a" \
