@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "name_rules.h"
-
 namespace {
 
 constexpr uint32_t SlotMask = IndexSlotCount - 1;

@@ -1,8 +1,8 @@
 // UserRecord: one 512-byte record of the user file K-USERS.BBS, as far as
-// the lister reads it. FirstText is a stored string of at most 50
-// characters at byte 0; SecondText is a stored string at byte 51. Neither
-// length byte is compared with a maximum: a stored length of up to 255 still
-// ends inside the record. Nothing else of the record is read.
+// the lister reads it, and its listing line. FirstText is a stored string
+// of at most 50 characters at byte 0; SecondText is a stored string at byte
+// 51. Neither length byte is compared with a maximum: a stored length of up
+// to 255 still ends inside the record. Nothing else of the record is read.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +20,19 @@ struct UserRecord {
 // The stored strings, each as its length byte says.
 inline Text FirstText(const UserRecord& record) { return LoadStored(record.bytes + FirstTextOffset); }
 inline Text SecondText(const UserRecord& record) { return LoadStored(record.bytes + SecondTextOffset); }
+
+// The listing line of the record: FirstText, ", ", SecondText, cut at 255
+// characters as every string expression is. UserLineBytes writes it to
+// line and returns its length, for a list that needs no string of its own.
+inline int UserLineBytes(const UserRecord& record, char line[WorkString::Capacity]) {
+    constexpr int room = WorkString::Capacity;
+    int n = AppendBytes(line, 0, room, FirstText(record));
+    n = AppendBytes(line, n, room, Lit(", "));
+    return AppendBytes(line, n, room, SecondText(record));
+}
+
+inline WorkString UserLine(const UserRecord& record) {
+    WorkString line;
+    line.length = static_cast<uint8_t>(UserLineBytes(record, line.chars));
+    return line;
+}

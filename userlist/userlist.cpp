@@ -4,7 +4,6 @@
 #include "line_file.h"
 #include "program.h"
 #include "record_file.h"
-#include "user_line.h"
 #include "user_record.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "line_file.h"
 #include "match_list.h"
 #include "name_table.h"
-#include "name_rules.h"
 
 // Every entry from 1 to nameCount through the name rules, in table order.
 // Writes the matching entry numbers to entries and returns their count.

@@ -21,7 +21,6 @@
 #include "name_index.h"
 #include "name_keys.h"
 #include "name_table.h"
-#include "name_rules.h"
 #include "scratch_dir.h"
 #include "text_view.h"
 

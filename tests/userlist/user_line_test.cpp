@@ -7,7 +7,7 @@
 #include <string>
 
 #include "user_file_bytes.h"
-#include "user_line.h"
+#include "user_record.h"
 
 namespace {
 
