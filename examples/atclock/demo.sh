@@ -4,11 +4,9 @@
 # clock cycle. COMSPEC names kvcommand, the command interpreter for POSIX
 # hosts, which runs the command line with /bin/sh.
 set -euo pipefail
-build=$(cd "${1:-build-make}" && pwd)
+source "$(dirname "$0")/../demo-scratch.sh"
 atclock="$build/atclock/atclock"
 export COMSPEC="$build/atclock/kvcommand"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
 echo "== atclock (no arguments)"

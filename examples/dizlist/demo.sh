@@ -4,13 +4,8 @@
 # DESCFIND with the board's list first and that list after it, then the
 # report of what FILES.BBS leaves undescribed.
 set -euo pipefail
-build=$(cd "${1:-build-make}" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cp -r "$here/download" "$here/lists" "$here/descfind.cfg" "$scratch/"
-ln -s "$build/descfind/descfind" "$scratch/descfind"
-cd "$scratch"
+source "$(dirname "$0")/../demo-scratch.sh"
+descfind_example
 echo "== DIZLIST: dizlist download > DIZLIST.LST (CR LF line ends shown as \$):"
 "$build/dizlist/dizlist" download > DIZLIST.LST
 echo "exit code $?"

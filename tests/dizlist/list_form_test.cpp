@@ -180,18 +180,15 @@ TEST(TakenNames, LookedUpAsDosReadsThem) {
     static NameTable names;
     ClearNames(names);
     for (const char* n : {"A", "A-B", "FOO.ZIP", "README", "README.TXT", "Z.Z"}) AddName(names, T(n));
-    EXPECT_EQ(TakenEntryOf(names, T("a")), 1);
-    EXPECT_EQ(TakenEntryOf(names, T("A.")), 1);
-    EXPECT_EQ(TakenEntryOf(names, T("a-b")), 2);
-    EXPECT_EQ(TakenEntryOf(names, T("foo.zip")), 3);
-    EXPECT_EQ(TakenEntryOf(names, T("Readme")), 4);
-    EXPECT_EQ(TakenEntryOf(names, T("README.")), 4);
-    EXPECT_EQ(TakenEntryOf(names, T("readme.txt")), 5);
-    EXPECT_EQ(TakenEntryOf(names, T("Z.Z")), 6);
-    EXPECT_EQ(TakenEntryOf(names, T("FOO.ZI")), 0);
-    EXPECT_EQ(TakenEntryOf(names, T("FOO.ZIP.")), 0);
-    EXPECT_EQ(TakenEntryOf(names, T("")), 0);
-    EXPECT_EQ(TakenEntryOf(names, T("My File.zip")), 0);
+    const struct {
+        const char* name;
+        int entry;
+    } cases[] = {
+        {"a", 1},      {"A.", 1},       {"a-b", 2},        {"foo.zip", 3},
+        {"Readme", 4}, {"README.", 4},  {"readme.txt", 5}, {"Z.Z", 6},
+        {"FOO.ZI", 0}, {"FOO.ZIP.", 0}, {"", 0},           {"My File.zip", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TakenEntryOf(names, T(c.name)), c.entry) << c.name;
 }
 
 }  // namespace
