@@ -36,9 +36,8 @@ void ShowListPath(Text listPath);
 void ShowProgress(int32_t lineCount, uint16_t missingCount);
 void ShowListSummary(int32_t lineCount, uint16_t missingCount);
 
-// Warnings on standard error ("descfind: warning: ..."): the shell expanded
-// an unquoted wildcard into several names, of which the first is used; a
-// file read had lines that end in LF alone (nothing otherwise).
+// A warning on standard error ("descfind: warning: ..."): the shell expanded
+// an unquoted wildcard into several names, of which the first is used.
 void HintAtExpandedWildcard();
 // A warning: the arguments joined by blanks name an existing path, so a
 // quoted path with a blank was split; the ways round instead.
@@ -50,6 +49,8 @@ void HintAtBlankInListPath(Text path);
 // The words the refusal of a command line over 127 characters adds when it
 // came in several arguments: a wildcard the shell expanded.
 extern const char* const LongCommandLineHint;
+// A warning when the file read had lines that end in LF alone, with the
+// command that converts it; nothing otherwise.
 void WarnOfLineFeedEnds(const LineFile& file);
 // Standard error, beside "Keyboard abort": a key or waiting input ended the
 // run early, so FILES.BBS lacks what the lists left unread.

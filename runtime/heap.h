@@ -1,5 +1,6 @@
 // The heap: a fixed arena from which a program takes its few large blocks.
-// No other heap allocation happens while a program runs its main flow.
+// The programs' own code allocates nothing else while it runs its main flow
+// (a library they use, libarchive in DIZLIST, keeps its own memory).
 #pragma once
 
 #include <cstdint>

@@ -55,7 +55,8 @@
 enum class ConsoleUse : uint8_t { Screen, Plain };
 
 // Records the arguments, saves the terminal settings, takes over the break,
-// end and fault signals. Called once, first thing in main.
+// end and fault signals. Called once, at the start (StartProgram), after the
+// end list is handed down.
 void StartPlatform(int argc, char** argv, ConsoleUse use);
 
 // Puts back what StartPlatform changed (terminal settings); safe to repeat.
@@ -305,7 +306,8 @@ void ScreenWrite(const char* bytes, uint16_t count);
 // ---- keyboard ------------------------------------------------------------------
 
 // True when at least one key byte can be read; a byte read ahead is kept.
-// End of input, a closed or invalid standard input: no key.
+// End of input, a closed or invalid standard input: no key. No safe point:
+// a pending signal waits for the next one.
 bool KeyPressed();
 // One key byte, waiting for it. Cursor and function key sequences give 0 and
 // then the PC scan code; a lone ESC is 27. A pending break ends the program.

@@ -1,7 +1,9 @@
 // The host leaves: host errors as DOS codes (and DosError), what the host
 // knows of a handle and the writing of a whole block to it, a directory
 // read into a fixed buffer, and a command looked up on PATH. They call no
-// other platform file; every write of the layer ends here.
+// other platform file. Every write of the layer's text ends here
+// (WriteAllBytes); only the signals' wake-up byte, the colours' reset from a
+// handler and a failed child's report call write(2) themselves.
 
 #include <cerrno>
 #include <cstdint>

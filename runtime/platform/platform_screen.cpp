@@ -1,7 +1,8 @@
 // The screen program's console services: the screen driver, the keyboard,
-// the time of day, the clock reading and the delay. Each screen write, key
-// read and delay is a safe point: a pending signal is taken first
-// (platform_signals.h).
+// the time of day, the clock reading and the delay. Each screen write and
+// clear, each key read (ReadKey) and each delay is a safe point: a pending
+// signal is taken first (platform_signals.h). The key-waiting test
+// (KeyPressed), the time of day and the clock reading take none.
 
 #include <cerrno>
 #include <cstdint>
@@ -18,9 +19,9 @@
 // ---- the screen driver ----
 // The screen driver's services on standard output: glyphs of the code page
 // DOSCODEPAGE chose as UTF-8, the text attribute as ANSI colours and clear screen on a terminal,
-// and a plain glyph stream without escape sequences everywhere else. Each is
-// a safe point: a pending signal is taken first. The colours and the held
-// text are the console's (platform_console.h).
+// and a plain glyph stream without escape sequences everywhere else. The
+// write and the clear are safe points: a pending signal is taken first. The
+// colours and the held text are the console's (platform_console.h).
 // A background job leaves the terminal's screen alone: no clear, no colours.
 void ClearScreen() {
     TakePendingSignals();
@@ -48,8 +49,9 @@ constexpr int EscapeWaitMs = 50;
 // How long a read key on an input that has ended waits between looks for a signal.
 constexpr int EndedInputWaitMs = 100;
 
-// Reads one byte when it comes within waitMs (-1: no limit). Signals that the
-// program must take are taken here.
+// Reads one byte when it comes within waitMs (-1: no limit). A wait without
+// limit (ReadKey's) takes the signals the program must take; a limited one
+// (the key-waiting test, the rest of an escape sequence) takes none.
 bool ReadByte(int waitMs, char& byte) {
     while (!inputEnded) {
         // The wake-up pipe ends a wait without limit when a signal is pending.

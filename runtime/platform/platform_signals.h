@@ -32,6 +32,7 @@ void DrainWakeups();
 void WaitForWakeup(int ms);
 // Screen programs: a pending break writes "^C" CR LF and ends with 255; a
 // pending SIGTERM or SIGHUP ends with 255 silently, any other end signal by
-// that signal itself, terminal restored; all write out the open output
-// files first, so they hold whole lines. Returns when nothing is pending.
+// that signal itself, terminal restored; all run the end list first (the
+// open output files written out, so they hold whole lines). Returns when
+// nothing is pending.
 void TakePendingSignals();
