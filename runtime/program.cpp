@@ -31,6 +31,8 @@ namespace {
 //                 [none], the terminal put back, the console's line ended,
 //                 255 or the signal's own end
 //   library exit  (exit() called by a library) [none], the terminal put back
+// The answer to --help or --version and the refusal of a command line end
+// before the program has done anything: HostExit alone.
 constexpr EndWork EndList[] = {
     {CloseStandardFiles, RunsFor(WayOut::PlainEnd, WayOut::ErrorStop)},
     {WriteOutOpenFiles, RunsFor(WayOut::ErrorStop, WayOut::Break, WayOut::EndSignal)},
