@@ -36,7 +36,9 @@ bool FindArchivePath(Text dosPath) {
     int32_t handle = 0;
     if (DosOpen(dosPath, AccessReadOnly | OpenDiskFileOnly, handle) != 0) return false;
     Text host = HostNameOf(handle);
-    std::snprintf(ArchivePath, sizeof ArchivePath, "%s%.*s", host.data[0] == '-' ? "./" : "", host.length, host.data);
+    constexpr int room = sizeof ArchivePath - 1;
+    int n = AppendBytes(ArchivePath, 0, room, Lit(host.length > 0 && host.data[0] == '-' ? "./" : ""));
+    ArchivePath[AppendBytes(ArchivePath, n, room, host)] = '\0';
     DosClose(handle);
     return true;
 }

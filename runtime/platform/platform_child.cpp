@@ -60,8 +60,7 @@ constexpr int ChildArgumentSlots = 1 + (ChildTailMax + 1) / 2 + 1;
 // The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
 // Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
-    int length = tail.length < 0 ? 0 : tail.length > ChildTailMax ? ChildTailMax : tail.length;
-    if (length > 0) std::memcpy(storage, tail.data, static_cast<size_t>(length));
+    int length = AppendBytes(storage, 0, ChildTailMax, tail);
     storage[length] = '\0';
     int count = 0;
     argv[count++] = path;

@@ -112,10 +112,7 @@ void NameHandle(int fd, const char* path) {
     if (slot == nullptr) slot = NameSlot(FreeSlot);
     if (slot == nullptr) return;
     slot->fd = fd;
-    size_t length = std::strlen(path);
-    if (length >= sizeof slot->path) length = sizeof slot->path - 1;
-    std::memcpy(slot->path, path, length);
-    slot->path[length] = '\0';
+    slot->path[AppendBytes(slot->path, 0, sizeof slot->path - 1, Lit(path))] = '\0';
 }
 
 const char* HandleName(int fd) {

@@ -160,14 +160,9 @@ uint16_t ResolveHostPath(Text hostPath, char* out) {
     int length = hostPath.length < 0 ? 0 : hostPath.length;
     const void* nul = length > 0 ? std::memchr(hostPath.data, '\0', static_cast<size_t>(length)) : nullptr;
     if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - hostPath.data);
-    if (length >= HostPathMax) {
-        std::memcpy(out, hostPath.data, HostPathMax - 1);
-        out[HostPathMax - 1] = '\0';
-        return PathNotFound(out, ENAMETOOLONG);
-    }
-    if (length > 0) std::memcpy(out, hostPath.data, static_cast<size_t>(length));
-    out[length] = '\0';
-    return ResolveCase(out, true);
+    bool cut = false;
+    out[AppendBytes(out, 0, HostPathMax - 1, Text{hostPath.data, length}, cut)] = '\0';
+    return cut ? PathNotFound(out, ENAMETOOLONG) : ResolveCase(out, true);
 }
 
 bool NameExists(Text name) {

@@ -33,12 +33,8 @@ int tailLength = 0;
 char programPath[HostPathMax];
 
 // Appends text to programPath, cut at its capacity.
-void AppendPath(int& length, const char* text, int count) {
-    int room = HostPathMax - 1 - length;
-    if (count > room) count = room;
-    if (count <= 0) return;
-    std::memcpy(programPath + length, text, static_cast<size_t>(count));
-    length += count;
+void AppendPath(int& length, Text text) {
+    length = AppendBytes(programPath, length, HostPathMax - 1, text);
     programPath[length] = '\0';
 }
 
@@ -52,8 +48,8 @@ void FromWorkingDirectory(const char* name) {
         name += 2;
         while (*name == '/') ++name;
     }
-    if (length == 0 || programPath[length - 1] != '/') AppendPath(length, "/", 1);
-    AppendPath(length, name, static_cast<int>(std::strlen(name)));
+    if (length == 0 || programPath[length - 1] != '/') AppendPath(length, Lit("/"));
+    AppendPath(length, Lit(name));
 }
 
 void AddExtensionWhenMissing() {
@@ -61,7 +57,7 @@ void AddExtensionWhenMissing() {
     last = last ? last + 1 : programPath;
     if (std::strchr(last + (last[0] == '.' ? 1 : 0), '.') != nullptr) return;
     int length = static_cast<int>(std::strlen(programPath));
-    AppendPath(length, ".EXE", 4);
+    AppendPath(length, Lit(".EXE"));
 }
 
 void RecordProgramPath(const char* name) {
@@ -72,7 +68,7 @@ void RecordProgramPath(const char* name) {
     if (std::strchr(name, '/') == nullptr && FindOnPath(name, found)) name = found;
     if (name[0] == '/') {
         int length = 0;
-        AppendPath(length, name, static_cast<int>(std::strlen(name)));
+        AppendPath(length, Lit(name));
     } else {
         FromWorkingDirectory(name);
     }
@@ -89,8 +85,8 @@ long JoinedLength(int argc, char** argv) {
 void RecordTail(int argc, char** argv) {
     tailLength = 0;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1 && tailLength < TailMax) commandTail[tailLength++] = ' ';
-        for (const char* p = argv[i]; *p != '\0' && tailLength < TailMax; ++p) commandTail[tailLength++] = *p;
+        if (i > 1) tailLength = AppendBytes(commandTail, tailLength, TailMax, Lit(" "));
+        tailLength = AppendBytes(commandTail, tailLength, TailMax, Lit(argv[i]));
     }
     commandTail[tailLength] = '\0';
 }
@@ -169,9 +165,11 @@ bool FindShippedProgram(const char* name, char* out) {
     if (length > 0) {
         out[length] = '\0';
         char* slash = std::strrchr(out, '/');
-        if (slash != nullptr && (slash - out) + 1 + std::strlen(name) < static_cast<size_t>(HostPathMax)) {
-            std::strcpy(slash + 1, name);
-            if (IsProgramFile(out)) return true;
+        if (slash != nullptr) {
+            bool cut = false;
+            int n = AppendBytes(out, static_cast<int>(slash + 1 - out), HostPathMax - 1, Lit(name), cut);
+            out[n] = '\0';
+            if (!cut && IsProgramFile(out)) return true;
         }
     }
     return FindOnPath(name, out);
@@ -203,13 +201,12 @@ char placeText[SetupPlacesMax][HostPathMax];
 int AddPlace(Text* places, int count, const char* directory, const char* below, Text fileName) {
     char* path = placeText[count];
     constexpr int room = HostPathMax - 1;
-    int n = AppendBytes(path, 0, room, Lit(directory));
-    n = AppendBytes(path, n, room, Lit(below));
-    n = AppendBytes(path, n, room, Lit("/" KV_SETUP_DIRECTORY "/"));
-    n = AppendBytes(path, n, room, fileName);
-    size_t whole = std::strlen(directory) + std::strlen(below) + std::strlen("/" KV_SETUP_DIRECTORY "/");
-    whole += static_cast<size_t>(fileName.length);
-    if (whole > static_cast<size_t>(room)) return count;
+    bool cut = false;
+    int n = AppendBytes(path, 0, room, Lit(directory), cut);
+    n = AppendBytes(path, n, room, Lit(below), cut);
+    n = AppendBytes(path, n, room, Lit("/" KV_SETUP_DIRECTORY "/"), cut);
+    n = AppendBytes(path, n, room, fileName, cut);
+    if (cut) return count;
     path[n] = '\0';
     places[count] = Text{path, n};
     return count + 1;
@@ -232,9 +229,10 @@ int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]) {
 
 bool InUnsearchableDirectory(Text hostPath) {
     static char path[HostPathMax];
-    if (hostPath.length <= 0 || hostPath.length >= HostPathMax) return false;
-    std::memcpy(path, hostPath.data, static_cast<size_t>(hostPath.length));
-    path[hostPath.length] = '\0';
+    bool cut = false;
+    int n = AppendBytes(path, 0, HostPathMax - 1, hostPath, cut);
+    if (n == 0 || cut) return false;
+    path[n] = '\0';
     struct stat info;
     return stat(path, &info) != 0 && errno == EACCES;
 }

@@ -39,6 +39,37 @@ TEST(BoundedStringTest, AppendBytesCutsAtCapacity) {
     }
 }
 
+// The same append says when it cut, and a chain of appends keeps saying so:
+// a path built of pieces knows whether it stayed whole.
+TEST(BoundedStringTest, AppendBytesSaysWhenItCut) {
+    for (const auto& c : appendCases) {
+        char chars[8];
+        int length = static_cast<int>(std::strlen(c.start));
+        std::memcpy(chars, c.start, static_cast<size_t>(length));
+        bool cut = false;
+        int n = AppendBytes(chars, length, c.capacity, c.source, cut);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected))) << c.start << " + " << c.capacity;
+        bool whole = c.source.length <= 0 || n - length == c.source.length;
+        EXPECT_EQ(cut, !whole) << c.start << " + " << c.capacity;
+    }
+    char path[6];
+    bool cut = false;
+    int n = AppendBytes(path, 0, 6, Lit("/etc"), cut);
+    n = AppendBytes(path, n, 6, Lit("/kv"), cut);
+    EXPECT_TRUE(cut);
+    n = AppendBytes(path, n, 6, Lit(""), cut);
+    EXPECT_TRUE(cut) << "a cut stays said";
+    EXPECT_EQ(std::string(path, static_cast<size_t>(n)), "/etc/k");
+}
+
+TEST(BoundedStringTest, SameIgnoringCaseFoldsAsciiLettersOnly) {
+    EXPECT_TRUE(SameIgnoringCase(T("bash"), T("BASH")));
+    EXPECT_TRUE(SameIgnoringCase(T(""), T("")));
+    EXPECT_FALSE(SameIgnoringCase(T("bash"), T("bas")));
+    EXPECT_FALSE(SameIgnoringCase(T("sh"), T("sk")));
+    EXPECT_FALSE(SameIgnoringCase(T("\xE4"), T("\xC4"))) << "letters above 7Fh keep their case";
+}
+
 TEST(BoundedStringTest, JoiningCutsAt255) {
     std::string a(200, 'a'), b(100, 'b');
     WorkString joined = Joined(T(a), T(b));
