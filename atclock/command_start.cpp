@@ -19,24 +19,10 @@ bool IsHostPath(Text interpreter) { return interpreter.length > 0 && interpreter
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
                                   "csh", "tcsh", "fish", "yash", "posh", "rbash"};
 
-bool SameIgnoringCase(Text a, const char* b) {
-    int i = 0;
-    for (; i < a.length && b[i] != '\0'; ++i)
-        if (UpperChar(a.data[i]) != UpperChar(b[i])) return false;
-    return i == a.length && b[i] == '\0';
-}
-
-// The last component of a DOS or host path.
-Text LastComponent(Text path) {
-    int start = path.length;
-    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\' && path.data[start - 1] != ':') --start;
-    return Text{path.data + start, path.length - start};
-}
-
 bool IsUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
     for (const char* shell : UnixShells)
-        if (SameIgnoringCase(name, shell)) return true;
+        if (SameIgnoringCase(name, Lit(shell))) return true;
     return false;
 }
 

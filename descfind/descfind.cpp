@@ -70,13 +70,6 @@ uint16_t OpenConfigFileAt(Text path) {
 
 bool IsMissing(uint16_t failure) { return failure == ErrorFileNotFound || failure == ErrorPathNotFound; }
 
-// The name without its directory.
-Text LastComponent(Text path) {
-    int start = path.length;
-    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\') --start;
-    return Text{path.data + start, path.length - start};
-}
-
 // Every place looked in, for the line that says none held the file.
 char triedPlaces[(1 + SetupPlacesMax) * (HostPathMax + 2)];
 int triedLength = 0;

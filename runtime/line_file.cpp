@@ -490,10 +490,7 @@ void Open(LineFile& file, OpenMode mode) {
 
 void BindName(LineFile& file, Text name) {
     Unregister(file);
-    int n = 0;
-    while (n < name.length && n < LineFileNameCapacity && name.data[n] != '\0') ++n;
-    if (n == LineFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
-    std::memcpy(file.name, name.data, static_cast<size_t>(n));
+    int n = AppendBytes(file.name, 0, LineFileNameCapacity, NameToBind(name));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
     file.hostPath = Text{nullptr, 0};

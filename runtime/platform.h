@@ -200,8 +200,24 @@ constexpr uint16_t DeviceInfoCharacterDevice = 0x80;
 
 // ---- directory search --------------------------------------------------------
 
-// The longest DOS path a search or a child start takes; longer ones are cut.
+// The longest DOS path a bound name, a search or a child start takes;
+// longer ones are cut, and the whole path is named on standard error as cut
+// (a warning: "<program>: warning: <path>: longer than 79 characters, cut
+// to <cut path>").
 constexpr int DosPathMax = 79;
+
+// The name a file is bound to (BindName): the text up to a NUL, its first
+// DosPathMax characters; a longer one is named as cut.
+Text NameToBind(Text name);
+
+// The last component of a path, DOS or host: what follows its last "/",
+// "\" or ":" (all of it when it has none, so a path without a directory
+// part is its own last component).
+inline Text LastComponent(Text path) {
+    int start = path.length;
+    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\' && path.data[start - 1] != ':') --start;
+    return Text{path.data + start, path.length - start};
+}
 
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrHidden = 0x02;
@@ -401,11 +417,6 @@ void SayWarning(Text object, Text words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 Text HostNameOf(int32_t handle);
-// A path longer than its DOS limit is cut before it is used (DosPathMax, a
-// file's bound name): warns "<program>: warning: <path>: longer than
-// <limit> characters, cut to <cut path>", the whole path named, besides any
-// line for a failure the cut path meets.
-void SayCutPath(Text path, int limit);
 
 // "--help" (or "-h") or "--version" as the only argument: the synopsis, or
 // "<name> (<product>) <version>" (both from the build), on standard output

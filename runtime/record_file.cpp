@@ -26,12 +26,7 @@ void ShortRecord(const RecordFile& file) {
 }  // namespace
 
 void BindName(RecordFile& file, Text name) {
-    int n = 0;
-    while (n < name.length && n < RecordFileNameCapacity && name.data[n] != '\0') {
-        file.name[n] = name.data[n];
-        ++n;
-    }
-    if (n == RecordFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
+    int n = AppendBytes(file.name, 0, RecordFileNameCapacity, NameToBind(name));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
     file.handle = 0;

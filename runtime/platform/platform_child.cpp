@@ -105,11 +105,7 @@ void WaitForChild(pid_t child) {
     }
 }
 
-bool HasDirectoryPart(Text path) {
-    for (int i = 0; i < path.length; ++i)
-        if (path.data[i] == '/' || path.data[i] == '\\' || path.data[i] == ':') return true;
-    return false;
-}
+bool HasDirectoryPart(Text path) { return LastComponent(path).length != path.length; }
 
 // A name without a directory part that is not in the working directory:
 // the first program of that name on PATH, as a shell finds a command.
@@ -123,8 +119,7 @@ void SearchPathFor(Text path, char* hostPath) {
 
 // The host path of the program RunChild starts: 0 or the DOS code, noted.
 uint16_t ResolveChild(Text path, char* hostPath) {
-    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
-    SayCutPath(path, DosPathMax);
+    Text cut = CutDosPath(path);
     uint16_t code = TranslateName(cut, true, hostPath);
     if (code == 0) SearchPathFor(cut, hostPath);
     return code;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "bounded_string.h"
+
 // Argument 0 as given, without its directory ("" before the start).
 const char* ProgramName();
 // Records that name alone (the rest of the arguments: at the start).
@@ -21,6 +23,11 @@ void WriteDiagnostic(const char* object, const char* words);
 // The same for a warning, where the program goes on:
 // "<program>: warning: <object>: <words>".
 void WriteWarning(const char* object, const char* words);
+// A path longer than its DOS limit is cut before it is used: warns
+// "<program>: warning: <path>: longer than <limit> characters, cut to <cut
+// path>", the whole path named, besides any line for a failure the cut path
+// meets.
+void SayCutPath(Text path, int limit);
 // Whether the console's line is open: the last text byte written to
 // standard output was not a line end (a clock reading, a progress count).
 void MarkConsoleLine(bool open);

@@ -111,8 +111,9 @@ int AccessFlags(uint8_t access) {
     }
 }
 
-// A failed call on an open handle: its code, with the handle's name noted.
-uint16_t Failed(int fd, int hostError) {
+// The DOS code of a failed call on an open handle, the failure noted with
+// the handle's name.
+uint16_t CodeOfHandleFailure(int fd, int hostError) {
     uint16_t code = DosCodeFromErrno(hostError);
     NoteHandleFailure(fd, hostError, code);
     return code;
@@ -121,11 +122,11 @@ uint16_t Failed(int fd, int hostError) {
 // Count 0: the file ends at the file pointer (devices and pipes: nothing).
 uint16_t CutAtFilePointer(int fd) {
     off_t position = lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return errno == ESPIPE ? 0 : Failed(fd, errno);
+    if (position < 0) return errno == ESPIPE ? 0 : CodeOfHandleFailure(fd, errno);
     struct stat info;
-    if (fstat(fd, &info) != 0) return Failed(fd, errno);
+    if (fstat(fd, &info) != 0) return CodeOfHandleFailure(fd, errno);
     if (!S_ISREG(info.st_mode)) return 0;
-    return ftruncate(fd, position) == 0 ? 0 : Failed(fd, errno);
+    return ftruncate(fd, position) == 0 ? 0 : CodeOfHandleFailure(fd, errno);
 }
 
 bool IsCharacterDevice(int fd) {
@@ -169,7 +170,7 @@ uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& de
             delivered = static_cast<uint32_t>(n);
             return 0;
         }
-        if (errno != EINTR) return Failed(handle, errno);
+        if (errno != EINTR) return CodeOfHandleFailure(handle, errno);
         TakePendingSignals();  // a break that interrupted the wait
     }
 }
@@ -200,7 +201,7 @@ uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t
         NoteHandleFailure(handle, failure, ErrorDiskFull);  // the runtime's short write
         return 0;
     }
-    return Failed(handle, failure);
+    return CodeOfHandleFailure(handle, failure);
 }
 
 }  // namespace
@@ -222,7 +223,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     // DOS file pointers are unsigned: a negative offset from the start is far out.
     off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
     off_t result = lseek(handle, distance, whence);
-    if (result < 0) return errno == ESPIPE ? 0 : Failed(handle, errno);  // devices stay at 0
+    if (result < 0) return errno == ESPIPE ? 0 : CodeOfHandleFailure(handle, errno);  // devices stay at 0
     position = static_cast<uint32_t>(result);
     return 0;
 }
@@ -230,7 +231,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
 uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     size = 0;
     struct stat info;
-    if (fstat(handle, &info) != 0) return Failed(handle, errno);
+    if (fstat(handle, &info) != 0) return CodeOfHandleFailure(handle, errno);
     if (!S_ISREG(info.st_mode)) return 0;  // devices and pipes have no size, as at a seek
     // A DOS size holds 32 bits; a larger file says the largest. Compared as
     // 64 bits, whatever width off_t has on this host.
@@ -241,7 +242,7 @@ uint16_t DosFileSize(int32_t handle, uint32_t& size) {
 
 uint16_t DosClose(int32_t handle) {
     if (handle >= 0 && handle < FirstFileHandle) return 0;
-    uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : Failed(handle, errno);
+    uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : CodeOfHandleFailure(handle, errno);
     ForgetHandle(handle);
     return code;
 }
@@ -249,7 +250,7 @@ uint16_t DosClose(int32_t handle) {
 uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
     info = 0;
     struct stat status;
-    if (fstat(handle, &status) != 0) return Failed(handle, errno);
+    if (fstat(handle, &status) != 0) return CodeOfHandleFailure(handle, errno);
     if (S_ISCHR(status.st_mode)) info = DeviceInfoCharacterDevice;
     return 0;
 }

@@ -32,9 +32,7 @@ bool IsRegularFile(const char* host, uint8_t hostType) {
 
 void FindFirstHostFile(Text directory, HostFileRec& rec) {
     CloseHostDirectory(walked);
-    Text cut{directory.data, directory.length > DosPathMax ? DosPathMax : directory.length};
-    SayCutPath(directory, DosPathMax);
-    DosError = TranslateName(cut, true, walkedPath);
+    DosError = TranslateName(CutDosPath(directory), true, walkedPath);
     if (DosError != 0) return;
     if (!OpenHostDirectory(walkedPath, walked)) {
         DosError = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);

@@ -17,12 +17,6 @@
 
 namespace {
 
-bool SameIgnoringCase(const char* a, const char* b, int length) {
-    for (int i = 0; i < length; ++i)
-        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-    return b[length] == '\0';
-}
-
 // A path that cannot be, noted for the line that names the failure.
 uint16_t PathNotFound(const char* object, int hostError) {
     NoteHostFailure(object, hostError, ErrorPathNotFound);
@@ -85,7 +79,7 @@ bool FindCaseMatch(char* out, int start, int end) {
     bool found = false;
     int length = end - start;
     while (const char* name = NextHostName(dir)) {
-        if (!SameIgnoringCase(out + start, name, length)) continue;
+        if (!SameIgnoringCase(Text{out + start, length}, Lit(name))) continue;
         if (!found || std::strcmp(name, best) < 0) {
             std::strcpy(best, name);
             found = true;
@@ -169,4 +163,15 @@ bool NameExists(Text name) {
     static char path[HostPathMax];  // off the stack
     struct stat info;
     return TranslateName(name, true, path) == 0 && stat(path, &info) == 0;
+}
+
+Text CutDosPath(Text path) {
+    SayCutPath(path, DosPathMax);
+    return Text{path.data, path.length > DosPathMax ? DosPathMax : path.length};
+}
+
+Text NameToBind(Text name) {
+    int length = 0;
+    while (length < name.length && name.data[length] != '\0') ++length;
+    return CutDosPath(Text{name.data, length});
 }

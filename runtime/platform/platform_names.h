@@ -15,3 +15,7 @@ uint16_t TranslateName(Text dosName, bool resolveLast, char* out);
 // A host path as it is, in out (HostPathMax bytes): only the letter case of
 // components that do not exist as written is looked up. Returns 0 or 3.
 uint16_t ResolveHostPath(Text hostPath, char* out);
+// A DOS path as a search or a child start takes it: its first DosPathMax
+// characters, the whole path named on standard error as cut when it is
+// longer.
+Text CutDosPath(Text path);

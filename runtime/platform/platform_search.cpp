@@ -280,9 +280,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
     foundCount = 0;
     searchDetail = detail;
     rec.next = 0;
-    Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
-    SayCutPath(pattern, DosPathMax);
-    DosError = TranslateName(cut, false, path);
+    DosError = TranslateName(CutDosPath(pattern), false, path);
     if (DosError != 0) return;
     std::strcpy(searchPattern, path);
     char* slash = std::strrchr(path, '/');
