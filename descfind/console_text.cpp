@@ -190,7 +190,7 @@ void HintAtBlankInListPath(Text path) {
 // shown escaped, which is not its name: the line then says so instead.
 void WarnOfLineFeedEnds(const LineFile& file) {
     if (!LinesEndInLineFeedAlone(file)) return;
-    Text path = HostNameOf(file.handle);
+    Text path = HostNameOf(file.handle).View();
     static char quoted[4 * HostPathMax + 4];
     static char words[4 * HostPathMax + 256];
     constexpr int room = sizeof words - 1;
@@ -209,6 +209,6 @@ void WarnOfLineFeedEnds(const LineFile& file) {
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
-void WarnOfUnsearchablePlace(Text place) { SayWarning(place, Lit(UnsearchablePlaceNote)); }
+void WarnOfUnsearchablePlace(HostPath place) { SayWarning(place.View(), Lit(UnsearchablePlaceNote)); }
 
 void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortNote)); }

@@ -53,7 +53,7 @@ void NoteReadOnlyUserFile(uint16_t failure) {
     if (failure != ErrorAccessDenied) return;
     int32_t handle = 0;
     if (DosOpen(Lit("K-USERS.BBS"), AccessReadOnly, handle) != 0) return;
-    NoteFailure(HostNameOf(handle), Lit(ReadOnlyFileWords), failure);
+    NoteFailure(HostNameOf(handle).View(), Lit(ReadOnlyFileWords), failure);
     DosClose(handle);
 }
 

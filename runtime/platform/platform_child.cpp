@@ -107,28 +107,24 @@ void WaitForChild(pid_t child) {
 
 bool HasDirectoryPart(Text path) { return LastComponent(path).length != path.length; }
 
-// A name without a directory part that is not in the working directory:
-// the first program of that name on PATH, as a shell finds a command.
-void SearchPathFor(Text path, char* hostPath) {
+// A name without a directory part (as it was given) that is not in the
+// working directory: the first program of that name on PATH, as a shell
+// finds a command.
+void SearchPathFor(Text given, char* hostPath) {
     static char found[HostPathMax];
     struct stat info;
-    if (!HasDirectoryPart(path) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
+    if (!HasDirectoryPart(given) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
         std::strcpy(hostPath, found);
     }
 }
 
-// The host path of the program RunChild starts: 0 or the DOS code, noted.
-uint16_t ResolveChild(Text path, char* hostPath) {
-    Text cut = CutDosPath(path);
-    uint16_t code = TranslateName(cut, true, hostPath);
-    if (code == 0) SearchPathFor(cut, hostPath);
-    return code;
-}
-
-// The same for a host path: taken whole, only its letter case looked up.
-uint16_t ResolveHostChild(Text path, char* hostPath) {
-    uint16_t code = ResolveHostPath(path, hostPath);
-    if (code == 0) SearchPathFor(path, hostPath);
+// The host path of the program a start names: 0 or the DOS code, noted. A
+// DOS path becomes a host path here, cut to its DOS length first.
+uint16_t ResolveChild(const ChildProgram& program, char* hostPath) {
+    bool dosPath = program.host.data == nullptr;
+    Text given = dosPath ? CutDosPath(program.name) : program.host.View();
+    uint16_t code = dosPath ? TranslateName(given, true, hostPath) : ResolveHostPath(program.host, true, hostPath);
+    if (code == 0) SearchPathFor(given, hostPath);
     return code;
 }
 
@@ -164,16 +160,10 @@ void SwapVectors() {
     }
 }
 
-void FindChild(Text path) {
+void FindChild(const ChildProgram& program) {
     static char hostPath[HostPathMax];
-    DosError = ResolveChild(path, hostPath);
+    DosError = ResolveChild(program, hostPath);
     if (DosError == 0) DosError = CheckProgramFile(hostPath);
-}
-
-void FindHostChild(Text hostPath) {
-    static char resolved[HostPathMax];
-    DosError = ResolveHostChild(hostPath, resolved);
-    if (DosError == 0) DosError = CheckProgramFile(resolved);
 }
 
 namespace {
@@ -214,17 +204,10 @@ void StartResolved(Text commandTail) {
 
 }  // namespace
 
-void RunChild(Text path, Text commandTail) {
+void RunChild(const ChildProgram& program, Text commandTail) {
     FlushScreen();
     childStatus = 0;
-    DosError = ResolveChild(path, childPath);
-    if (DosError == 0) StartResolved(commandTail);
-}
-
-void RunHostChild(Text hostPath, Text commandTail) {
-    FlushScreen();
-    childStatus = 0;
-    DosError = ResolveHostChild(hostPath, childPath);
+    DosError = ResolveChild(program, childPath);
     if (DosError == 0) StartResolved(commandTail);
 }
 
@@ -265,10 +248,10 @@ long long MonotonicMs() {
 
 // The program's host path: as given with a directory part, else the first
 // on PATH. 0, or the code with the failure noted.
-uint16_t ResolveOutputProgram(Text program, char* hostPath) {
-    int length = AppendBytes(hostPath, 0, HostPathMax - 1, program);
+uint16_t ResolveOutputProgram(HostPath program, char* hostPath) {
+    int length = AppendBytes(hostPath, 0, HostPathMax - 1, program.View());
     hostPath[length] = '\0';
-    if (HasDirectoryPart(program)) return CheckProgramFile(hostPath);
+    if (HasDirectoryPart(program.View())) return CheckProgramFile(hostPath);
     static char found[HostPathMax];
     if (!FindOnPath(hostPath, found)) {
         NoteHostFailure(hostPath, ENOENT, ErrorFileNotFound, "not found on PATH");
@@ -293,7 +276,7 @@ uint16_t ResolveOutputProgram(Text program, char* hostPath) {
 
 }  // namespace
 
-uint16_t StartChildOutput(Text program, const Text* arguments, int count, int limitMs) {
+uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, int limitMs) {
     static char hostPath[HostPathMax];
     // Off the stack: each argument whole, with its NUL.
     static char storage[ChildArgumentsMax][HostPathMax];

@@ -228,10 +228,7 @@ void SayLine(Text object, Text words) { SayOwnLine(object, words, WriteDiagnosti
 
 void SayWarning(Text object, Text words) { SayOwnLine(object, words, WriteWarning); }
 
-Text HostNameOf(int32_t handle) {
-    const char* name = HandleName(handle);
-    return Text{name, static_cast<int>(std::strlen(name))};
-}
+HostPath HostNameOf(int32_t handle) { return HostPathLit(HandleName(handle)); }
 
 void SayCutPath(Text path, int limit) {
     if (path.length <= limit) return;

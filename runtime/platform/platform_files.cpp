@@ -97,10 +97,20 @@ uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     return 0;
 }
 
-uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
+// The opens of the two kinds: a host path resolved as it is, a DOS name
+// translated into one first (platform_names.h); then the one open.
+uint16_t OpenHostPath(HostPath hostPath, int flags, uint8_t access, int32_t& handle) {
+    uint16_t code = ResolveHostPath(hostPath, true, path);
+    return code != 0 ? code : OpenResolved(flags, access, handle);
+}
+
+uint16_t OpenName(Text name, int flags, uint8_t access, int32_t& handle) {
     uint16_t code = TranslateName(name, true, path);
     return code != 0 ? code : OpenResolved(flags, access, handle);
 }
+
+constexpr int CreateFlags = O_RDWR | O_CREAT | O_TRUNC;
+constexpr int CreateNewFlags = O_RDWR | O_CREAT | O_EXCL;
 
 int AccessFlags(uint8_t access) {
     switch (access & 7) {
@@ -138,23 +148,24 @@ bool IsCharacterDevice(int fd) {
 
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
     int flags = AccessFlags(access);
-    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenTranslated(name, flags, access, handle);
+    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenName(name, flags, access, handle);
 }
 
-uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle) {
-    int flags = mode == HostOpenMode::Open ? AccessFlags(access)
-                : O_RDWR | O_CREAT | (mode == HostOpenMode::Create ? O_TRUNC : O_EXCL);
-    if (flags < 0) return ErrorInvalidAccessCode;
-    uint16_t code = ResolveHostPath(hostPath, path);
-    return code != 0 ? code : OpenResolved(flags, access, handle);
+uint16_t DosOpen(HostPath hostPath, uint8_t access, int32_t& handle) {
+    int flags = AccessFlags(access);
+    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenHostPath(hostPath, flags, access, handle);
 }
 
-uint16_t DosCreate(Text name, int32_t& handle) {
-    return OpenTranslated(name, O_RDWR | O_CREAT | O_TRUNC, AccessReadWrite, handle);
+uint16_t DosCreate(Text name, int32_t& handle) { return OpenName(name, CreateFlags, AccessReadWrite, handle); }
+
+uint16_t DosCreate(HostPath hostPath, int32_t& handle) {
+    return OpenHostPath(hostPath, CreateFlags, AccessReadWrite, handle);
 }
 
-uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
-    return OpenTranslated(name, O_RDWR | O_CREAT | O_EXCL, access, handle);
+uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) { return OpenName(name, CreateNewFlags, access, handle); }
+
+uint16_t DosCreateNew(HostPath hostPath, uint8_t access, int32_t& handle) {
+    return OpenHostPath(hostPath, CreateNewFlags, access, handle);
 }
 
 uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {

@@ -144,19 +144,20 @@ uint16_t ResolveCase(char* out, bool resolveLast) {
 
 }  // namespace
 
-uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
-    uint16_t code = ApplyDriveAndSlashes(dosName, out);
-    if (code != 0) return code;
-    return ResolveCase(out, resolveLast);
+uint16_t ResolveHostPath(HostPath path, bool resolveLast, char* out) {
+    int length = path.length < 0 ? 0 : path.length;
+    const void* nul = length > 0 ? std::memchr(path.data, '\0', static_cast<size_t>(length)) : nullptr;
+    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - path.data);
+    bool cut = false;
+    out[AppendBytes(out, 0, HostPathMax - 1, Text{path.data, length}, cut)] = '\0';
+    return cut ? PathNotFound(out, ENAMETOOLONG) : ResolveCase(out, resolveLast);
 }
 
-uint16_t ResolveHostPath(Text hostPath, char* out) {
-    int length = hostPath.length < 0 ? 0 : hostPath.length;
-    const void* nul = length > 0 ? std::memchr(hostPath.data, '\0', static_cast<size_t>(length)) : nullptr;
-    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - hostPath.data);
-    bool cut = false;
-    out[AppendBytes(out, 0, HostPathMax - 1, Text{hostPath.data, length}, cut)] = '\0';
-    return cut ? PathNotFound(out, ENAMETOOLONG) : ResolveCase(out, true);
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
+    static char converted[HostPathMax];  // the host path the name becomes; off the stack
+    uint16_t code = ApplyDriveAndSlashes(dosName, converted);
+    if (code != 0) return code;
+    return ResolveHostPath(HostPath{converted, static_cast<int>(std::strlen(converted))}, resolveLast, out);
 }
 
 bool NameExists(Text name) {

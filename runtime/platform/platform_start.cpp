@@ -152,7 +152,7 @@ WorkString GetEnv(Text name) {
     return value;
 }
 
-Text ProgramHostPath() { return Lit(programPath); }
+HostPath ProgramHostPath() { return HostPathLit(programPath); }
 
 namespace {
 
@@ -177,14 +177,18 @@ bool FindShippedProgram(const char* name, char* out) {
 
 }  // namespace
 
-Text CommandInterpreter(Text shippedName) {
+// The kind of a COMSPEC is decided here, by the value itself: one that
+// names a host file is an absolute host path.
+ChildProgram CommandInterpreter(Text shippedName) {
     static char path[HostPathMax];
     const char* comspec = std::getenv("COMSPEC");
-    if (comspec != nullptr && comspec[0] != '\0') return Lit(comspec);
+    if (comspec != nullptr && comspec[0] == '/') return ChildProgram{Lit(comspec), HostPathLit(comspec)};
+    if (comspec != nullptr && comspec[0] != '\0') return DosProgram(Lit(comspec));
     static char name[HostPathMax];
     int length = AppendBytes(name, 0, HostPathMax - 1, shippedName);
     name[length] = '\0';
-    return FindShippedProgram(name, path) ? Lit(path) : Lit("");
+    if (!FindShippedProgram(name, path)) return DosProgram(Lit(""));  // none: the start fails as for an unset COMSPEC
+    return ChildProgram{Lit(path), HostPathLit(path)};
 }
 
 // ---- setup places ----
@@ -198,7 +202,7 @@ char placeText[SetupPlacesMax][HostPathMax];
 
 // Appends "<directory><below>/<package>/<name>" to places when it is a whole
 // host path; returns the new count.
-int AddPlace(Text* places, int count, const char* directory, const char* below, Text fileName) {
+int AddPlace(HostPath* places, int count, const char* directory, const char* below, Text fileName) {
     char* path = placeText[count];
     constexpr int room = HostPathMax - 1;
     bool cut = false;
@@ -208,13 +212,13 @@ int AddPlace(Text* places, int count, const char* directory, const char* below, 
     n = AppendBytes(path, n, room, fileName, cut);
     if (cut) return count;
     path[n] = '\0';
-    places[count] = Text{path, n};
+    places[count] = HostPath{path, n};
     return count + 1;
 }
 
 }  // namespace
 
-int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]) {
+int SetupPlaces(Text fileName, HostPath (&places)[SetupPlacesMax]) {
     int count = 0;
     // A relative XDG_CONFIG_HOME is no place: the default then holds.
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -227,10 +231,10 @@ int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]) {
     return AddPlace(places, count, "/etc", "", fileName);
 }
 
-bool InUnsearchableDirectory(Text hostPath) {
+bool InUnsearchableDirectory(HostPath hostPath) {
     static char path[HostPathMax];
     bool cut = false;
-    int n = AppendBytes(path, 0, HostPathMax - 1, hostPath, cut);
+    int n = AppendBytes(path, 0, HostPathMax - 1, hostPath.View(), cut);
     if (n == 0 || cut) return false;
     path[n] = '\0';
     struct stat info;
