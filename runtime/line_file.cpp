@@ -53,7 +53,7 @@ namespace {
 bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
     if (PendingIoError != 0) return false;
     if (file.state != wanted) {
-        SetIoError(wrongStateCode);
+        SetOwnIoError(wrongStateCode);
         return false;
     }
     return true;
@@ -375,7 +375,7 @@ bool IsOpen(const LineFile& file) {
 bool PrepareOpen(LineFile& file) {
     if (IsOpen(file)) CloseLineFile(file);
     if (file.state == FileState::Unnamed) {
-        SetIoError(ErrorFileNotBound);
+        SetOwnIoError(ErrorFileNotBound);
         return false;
     }
     file.position = 0;
@@ -528,7 +528,7 @@ void LockWhileOpen(LineFile& file) { file.lockWhileOpen = true; }
 
 void CloseLineFile(LineFile& file) {
     if (!IsOpen(file)) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     if (file.state == FileState::OpenForWriting) FlushBuffer(file);

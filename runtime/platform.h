@@ -44,8 +44,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "bounded_string.h"
+#include "shown_names.h"
 
 // ---- start and end -------------------------------------------------------
 
@@ -424,29 +426,57 @@ ChildEnding EndChildOutput();
 // the console's line is open, a line end on standard error comes first. The
 // object is the host path that was tried (or "standard input", "standard
 // output"), the reason the host's words for the error. Two verbs over the
-// one writer: a Note keeps a failure for the line its report says later (the latest
-// note counts: a service that fails notes its object and the host error);
-// a Say writes a line now. A broken pipe on standard output (its reader
-// gone) gets no line. Every line is one line, names shown as
-// runtime/README.md says (shown names).
+// one writer, which takes the runtime's own text: a Note keeps a failure
+// for the line its report says later (a service that fails notes its object
+// and the host error), a Say writes a line now. A broken pipe on standard
+// output (its reader gone) gets no line. Every line is one line, names
+// shown as runtime/README.md says (shown names); an object or words end at
+// a NUL, as a host name does.
 
-// Notes a failure found above the host (a file that ends in half a record):
-// its object and words, for the SayFailure of the same code.
+// A failure's note explains one failure, never another: the failure of its
+// code that the runtime makes pending next, from the answer of the service
+// that noted it (SetIoError attaches it), or the report of that code
+// straight from the service's answer (DosError, a returned code). A failure
+// made pending without a note of its own has none, and the note before it
+// explains nothing more; a report spends the note it says.
+// Notes a failure found above the host (a file that ends in half a record),
+// or a program's own account of the failure it reports next: its object and
+// words, for the report of that code.
 void NoteFailure(Text object, Text words, uint16_t code);
+// The runtime makes pending the failure of code a service has just answered
+// with: the note made for it goes with it, or it has none (error_stop.h:
+// SetIoError).
+void AttachFailureNote(uint16_t code);
+// The runtime makes pending a failure it met itself: no note explains it
+// (error_stop.h: SetOwnIoError).
+void DropFailureNote();
 // Keeps the note as it is until the end: the way out of an error stop may
 // fail again, and must not replace what the report is about.
 void HoldFailureNote();
-// Says the line for the code the program met, from the note of that code
-// (the runtime's own words for a code without one).
+// Says the line for the code the program met, from the note that explains
+// that failure (the runtime's own words for a failure without one).
 void SayFailure(uint16_t code);
+
+// A piece of a line's words and how it is shown (shown_names.h): a text is
+// escaped, a name in a command suggested for pasting is one shell word.
+struct LinePiece {
+    Text text;
+    ShownAs style;
+    LinePiece(Text shown, ShownAs as = ShownAs::Escaped) : text(shown), style(as) {}
+};
+inline LinePiece ShellWord(Text name) { return LinePiece(name, ShownAs::ShellWord); }
+using LineWords = std::initializer_list<LinePiece>;
+
 // Says a line in the program's own words (a refusal, a failure's hint):
 // "<program>: <object>: <words>", or "<program>: <words>" for an empty object.
 void SayLine(Text object, Text words);
+void SayLine(Text object, LineWords words);
 // Says a warning, a line where the program goes on and what it writes is
 // what the system makes: "<program>: warning: <object>: <words>", or
 // "<program>: warning: <words>" for an empty object, so a script tells it
 // from a failure by the line alone.
 void SayWarning(Text object, Text words);
+void SayWarning(Text object, LineWords words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
 HostPath HostNameOf(int32_t handle);

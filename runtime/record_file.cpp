@@ -19,8 +19,8 @@ bool Failed(uint16_t code) {
 
 // A read that delivered less than a whole record: the file ends in a part.
 void ShortRecord(const RecordFile& file) {
-    SetIoError(ErrorShortRecord);
     NoteFailure(Text{file.name, file.nameLength}, Lit("ends in a partial record"), ErrorShortRecord);
+    SetIoError(ErrorShortRecord);
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void BindName(RecordFile& file, Text name) {
 
 void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (file.state == RecordFileState::Unnamed) {
-        SetIoError(ErrorFileNotBound);
+        SetOwnIoError(ErrorFileNotBound);
         return;
     }
     if (file.state == RecordFileState::Open) CloseRecordFile(file);
@@ -75,7 +75,7 @@ bool RefillBlock(RecordFile& file) {
 // records appended meanwhile are seen and a file cut short ends early.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return false;
     }
     if (file.taken < file.held) return false;
@@ -102,7 +102,7 @@ const uint8_t* TakeFromBlock(RecordFile& file, uint16_t& count) {
 
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     uint16_t count = 0;
@@ -111,7 +111,7 @@ void ReadRecord(RecordFile& file, void* record) {
 
 const uint8_t* ReadRecordInPlace(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return file.block;
     }
     uint16_t count = 0;
@@ -121,7 +121,7 @@ const uint8_t* ReadRecordInPlace(RecordFile& file) {
 
 void CloseRecordFile(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     if (file.handle > LastStandardHandle) Failed(DosClose(file.handle));

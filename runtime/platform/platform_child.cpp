@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "dos_errors.h"
+#include "numbers.h"
 #include "platform.h"
 #include "platform_console.h"
 #include "platform_diagnostics.h"
@@ -139,7 +140,7 @@ uint16_t CheckProgramFile(const char* hostPath) {
     }
     if (failure == 0) return 0;
     uint16_t code = ExecFailureCode(failure);
-    NoteHostFailure(hostPath[0] != '\0' ? hostPath : "\"\"", failure, code);
+    NoteHostFailure(Lit(hostPath[0] != '\0' ? hostPath : "\"\""), failure, code);
     return code;
 }
 
@@ -177,7 +178,7 @@ void StartResolved(Text commandTail) {
     int report[2];
     if (PipeClosedOnExec(report, 0) != 0) {
         DosError = ErrorTooManyOpenFiles;
-        NoteHostFailure(childPath, errno, DosError);
+        NoteHostFailure(Lit(childPath), errno, DosError);
         return;
     }
     EndConsoleLine();  // the child's output starts a line
@@ -188,7 +189,7 @@ void StartResolved(Text commandTail) {
     if (child < 0) {
         close(report[0]);
         DosError = ErrorNotEnoughMemory;
-        NoteHostFailure(childPath, forkFailure, DosError);
+        NoteHostFailure(Lit(childPath), forkFailure, DosError);
         return;
     }
     int failure = 0;
@@ -197,7 +198,7 @@ void StartResolved(Text commandTail) {
     }
     close(report[0]);
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
-    if (DosError != 0) NoteHostFailure(childPath, failure, DosError);
+    if (DosError != 0) NoteHostFailure(Lit(childPath), failure, DosError);
     WaitForChild(child);
     MarkConsoleLineAfterChild(keyTypedForChild != 0);
 }
@@ -212,17 +213,16 @@ void RunChild(const ChildProgram& program, Text commandTail) {
 }
 
 void SayChildEnd() {
-    char words[96];
+    char digits[11];
     if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) != 0) {
-        std::snprintf(words, sizeof words, "the command ended with exit code %d", WEXITSTATUS(childStatus));
+        Text code{digits, DecimalDigits(WEXITSTATUS(childStatus), digits)};
+        SayWarning(Lit(childPath), {Lit("the command ended with exit code "), code});
     } else if (WIFSIGNALED(childStatus)) {
         int sig = WTERMSIG(childStatus);
         const char* name = strsignal(sig);
-        std::snprintf(words, sizeof words, "the command was killed by signal %d (%s)", sig, name ? name : "unknown");
-    } else {
-        return;
+        Text number{digits, DecimalDigits(sig, digits)};
+        SayWarning(Lit(childPath), {Lit("the command was killed by signal "), number, Lit(" ("), Lit(name ? name : "unknown"), Lit(")")});
     }
-    WriteWarning(childPath, words);
 }
 
 // ---- a child's output ----
@@ -254,7 +254,7 @@ uint16_t ResolveOutputProgram(HostPath program, char* hostPath) {
     if (HasDirectoryPart(program.View())) return CheckProgramFile(hostPath);
     static char found[HostPathMax];
     if (!FindOnPath(hostPath, found)) {
-        NoteHostFailure(hostPath, ENOENT, ErrorFileNotFound, "not found on PATH");
+        NoteHostFailure(Lit(hostPath), ENOENT, ErrorFileNotFound, Lit("not found on PATH"));
         return ErrorFileNotFound;
     }
     std::strcpy(hostPath, found);
@@ -293,14 +293,14 @@ uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, in
     argv[count + 1] = nullptr;
     int output[2], report[2];
     if (PipeClosedOnExec(output, 0) != 0) {
-        NoteHostFailure(hostPath, errno, ErrorTooManyOpenFiles);
+        NoteHostFailure(Lit(hostPath), errno, ErrorTooManyOpenFiles);
         return ErrorTooManyOpenFiles;
     }
     if (PipeClosedOnExec(report, 0) != 0) {
         int failure = errno;
         close(output[0]);
         close(output[1]);
-        NoteHostFailure(hostPath, failure, ErrorTooManyOpenFiles);
+        NoteHostFailure(Lit(hostPath), failure, ErrorTooManyOpenFiles);
         return ErrorTooManyOpenFiles;
     }
     pid_t child = fork();
@@ -311,7 +311,7 @@ uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, in
     if (child < 0) {
         close(output[0]);
         close(report[0]);
-        NoteHostFailure(hostPath, forkFailure, ErrorNotEnoughMemory);
+        NoteHostFailure(Lit(hostPath), forkFailure, ErrorNotEnoughMemory);
         return ErrorNotEnoughMemory;
     }
     int failure = 0;
@@ -322,7 +322,7 @@ uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, in
     outputChild = OutputChild{child, output[0], MonotonicMs() + limitMs, false};
     if (got == static_cast<ssize_t>(sizeof failure)) {
         uint16_t code = ExecFailureCode(failure);
-        NoteHostFailure(hostPath, failure, code);
+        NoteHostFailure(Lit(hostPath), failure, code);
         EndChildOutput();
         return code;
     }
@@ -351,7 +351,7 @@ uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered) {
             continue;
         }
         uint16_t code = DosCodeFromErrno(errno);
-        NoteHostFailure("the child's output", errno, code);
+        NoteHostFailure(Lit("the child's output"), errno, code);
         return code;
     }
 }

@@ -335,5 +335,5 @@ void ChooseCodePage() {
     static char object[HostPathMax];  // "DOSCODEPAGE=" and the value, cut to fit
     int n = AppendBytes(object, 0, HostPathMax - 1, Lit("DOSCODEPAGE="));
     object[AppendBytes(object, n, HostPathMax - 1, Lit(value))] = '\0';
-    WriteWarning(object, UnknownPageWords());
+    SayWarning(Lit(object), Lit(UnknownPageWords()));
 }

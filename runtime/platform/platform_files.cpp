@@ -45,7 +45,7 @@ constexpr int LockRetryMs = 100;
 // keeps what came.
 void LockWhole(int fd, const char* path) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    WriteWarning(path, "another run is writing it; waiting");
+    SayWarning(Lit(path), Lit("another run is writing it; waiting"));
     do {
         WaitForWakeup(LockRetryMs);
         TakePendingSignals();  // a break or end signal ends the wait and the program
@@ -53,9 +53,9 @@ void LockWhole(int fd, const char* path) {
 }
 
 // A failed open: its code, with the path and the host's reason noted.
-uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
+uint16_t Refused(const char* path, int hostError, Text words = Text{nullptr, 0}) {
     uint16_t code = hostError == EEXIST ? uint16_t{ErrorFileExists} : DosCodeFromErrno(hostError);
-    NoteHostFailure(path, hostError, code, words);
+    NoteHostFailure(Lit(path), hostError, code, words);
     return code;
 }
 
@@ -64,14 +64,14 @@ char path[HostPathMax];
 
 bool IsSpecialFile(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
-const char* const NoDiskFileWords = "not a disk file (a FIFO, a device or a socket): not opened";
+const Text NoDiskFileWords = Lit("not a disk file (a FIFO, a device or a socket): not opened");
 
 // Opens path, the host path a name was resolved to. A disk file alone is
 // asked for first and opened without waiting, so a FIFO put in its place
 // since is never waited on; the kind is asked again of the open file.
 uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, "read-only: no write permission");  // even for root
+    if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, Lit("read-only: no write permission"));  // even for root
     bool diskOnly = (access & OpenDiskFileOnly) != 0;
     struct stat info;
     if (diskOnly && stat(path, &info) == 0 && IsSpecialFile(info)) return Refused(path, EACCES, NoDiskFileWords);

@@ -36,7 +36,7 @@ void ListFirstFile(Text directory, ListedFile& rec) {
     if (DosError != 0) return;
     if (!OpenHostDirectory(listedPath, listed)) {
         DosError = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
-        NoteHostFailure(listedPath, errno, DosError);
+        NoteHostFailure(Lit(listedPath), errno, DosError);
         return;
     }
     ListNextFile(rec);

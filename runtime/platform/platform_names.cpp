@@ -19,7 +19,7 @@ namespace {
 
 // A path that cannot be, noted for the line that names the failure.
 uint16_t PathNotFound(const char* object, int hostError) {
-    NoteHostFailure(object, hostError, ErrorPathNotFound);
+    NoteHostFailure(Lit(object), hostError, ErrorPathNotFound);
     return ErrorPathNotFound;
 }
 

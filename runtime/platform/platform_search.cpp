@@ -238,7 +238,7 @@ uint16_t Collect(const char* directory, const Pattern& pattern, uint8_t mask) {
     static HostDirectory dir;  // off the stack
     if (!OpenHostDirectory(directory, dir)) {
         uint16_t code = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
-        NoteHostFailure(directory, errno, code);
+        NoteHostFailure(Lit(directory), errno, code);
         return code;
     }
     std::strcpy(searchDirectory, directory);
@@ -301,7 +301,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
 void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
         DosError = ErrorNoMoreFiles;
-        NoteHostFailure(searchPattern, ENOENT, ErrorNoMoreFiles);
+        NoteHostFailure(Lit(searchPattern), ENOENT, ErrorNoMoreFiles);
         GiveBackTable();
         return;
     }

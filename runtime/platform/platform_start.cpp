@@ -289,17 +289,10 @@ const char* longLineHint = nullptr;
 // The refusal of a command line too long to pass; its hint when the line
 // came in several arguments.
 [[noreturn]] void RefuseLongCommandLine(int argc) {
-    static char words[256];
-    constexpr int capacity = sizeof words - 1;
-    int n = AppendBytes(words, 0, capacity, Lit("command line"));
     if (longLineHint != nullptr && argc > 2) {
         char digits[11];
-        n = AppendBytes(words, n, capacity, Lit(" longer than "));
-        n = AppendBytes(words, n, capacity, Text{digits, DecimalDigits(CommandTailMax, digits)});
-        n = AppendBytes(words, n, capacity, Lit(" characters; "));
-        n = AppendBytes(words, n, capacity, Lit(longLineHint));
-        words[n] = '\0';
-        WriteDiagnostic("", words);
+        Text limit{digits, DecimalDigits(CommandTailMax, digits)};
+        SayLine(Lit(""), {Lit("command line longer than "), limit, Lit(" characters; "), Lit(longLineHint)});
         HostExit(1);
     }
     RefuseCommandLine(Lit("command line"), CommandTailMax);
@@ -323,15 +316,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
 }
 
 void RefuseCommandLine(Text what, int limit) {
-    static char words[256];
-    constexpr int capacity = sizeof words - 1;
     char digits[11];
-    Text number{digits, DecimalDigits(limit, digits)};
-    int n = AppendBytes(words, 0, capacity, what);
-    n = AppendBytes(words, n, capacity, Lit(" longer than "));
-    n = AppendBytes(words, n, capacity, number);
-    n = AppendBytes(words, n, capacity, Lit(" characters"));
-    words[n] = '\0';
-    WriteDiagnostic("", words);
+    SayLine(Lit(""), {what, Lit(" longer than "), Text{digits, DecimalDigits(limit, digits)}, Lit(" characters")});
     HostExit(1);
 }
