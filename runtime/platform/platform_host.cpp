@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -189,9 +188,11 @@ bool FindOnPath(const char* name, char* out) {
         const char* end = std::strchr(dir, ':');
         int length = end != nullptr ? static_cast<int>(end - dir) : static_cast<int>(std::strlen(dir));
         // An empty entry is the working directory.
-        int n = length == 0 ? std::snprintf(out, HostPathMax, "./%s", name)
-                            : std::snprintf(out, HostPathMax, "%.*s/%s", length, dir, name);
-        if (n < HostPathMax && IsProgramFile(out)) return true;
+        bool cut = false;
+        int n = AppendBytes(out, 0, HostPathMax - 1, length == 0 ? Lit(".") : Text{dir, length}, cut);
+        n = AppendBytes(out, n, HostPathMax - 1, Lit("/"), cut);
+        out[AppendBytes(out, n, HostPathMax - 1, Lit(name), cut)] = '\0';
+        if (!cut && IsProgramFile(out)) return true;
         if (end == nullptr) return false;
         dir = end;
     }
