@@ -116,7 +116,7 @@ void CountLine(int count, const char* words) {
 void NameLine(Text name) {
     static char shown[4 * 255 + 1];
     WriteText(StandardOutput, Lit("  "));
-    Line(Text{shown, EscapeControls(name.data, name.length, shown, sizeof shown - 1)});
+    Line(Text{shown, ShowName(name, ShownAs::Escaped, shown, sizeof shown - 1)});
 }
 
 void Heading(const char* words) {

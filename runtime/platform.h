@@ -433,12 +433,13 @@ ChildEnding EndChildOutput();
 // shown as runtime/README.md says (shown names); an object or words end at
 // a NUL, as a host name does.
 
-// A failure's note explains one failure, never another: the failure of its
-// code that the runtime makes pending next, from the answer of the service
-// that noted it (SetIoError attaches it), or the report of that code
-// straight from the service's answer (DosError, a returned code). A failure
-// made pending without a note of its own has none, and the note before it
-// explains nothing more; a report spends the note it says.
+// A failure's note explains the failure it was made for: the runtime makes
+// the service's answer pending with it (SetIoError attaches it), or reports
+// that answer at once (DosError, a returned code). A failure the runtime
+// meets itself has none (SetOwnIoError), and the note before it explains
+// nothing more; a report spends the note it says. One note is kept: a later
+// failure's note replaces an earlier one, as a later failure replaces an
+// earlier pending code.
 // Notes a failure found above the host (a file that ends in half a record),
 // or a program's own account of the failure it reports next: its object and
 // words, for the report of that code.
