@@ -11,32 +11,14 @@ const Text RunSwitch = Lit(" /C ");
 // The interpreter shipped with the programs, taken when COMSPEC is unset or empty.
 const Text ShippedInterpreter = Lit("kvcommand");
 
-// A COMSPEC that names a host file, and the shipped interpreter, are host
-// paths, started whole; any other value is a DOS path.
-bool IsHostPath(Text interpreter) { return interpreter.length > 0 && interpreter.data[0] == '/'; }
-
 // The host's shells take no "/C": a command run through one never runs.
 const char* const UnixShells[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "pdksh", "ash", "busybox",
                                   "csh", "tcsh", "fish", "yash", "posh", "rbash"};
 
-bool SameIgnoringCase(Text a, const char* b) {
-    int i = 0;
-    for (; i < a.length && b[i] != '\0'; ++i)
-        if (UpperChar(a.data[i]) != UpperChar(b[i])) return false;
-    return i == a.length && b[i] == '\0';
-}
-
-// The last component of a DOS or host path.
-Text LastComponent(Text path) {
-    int start = path.length;
-    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\' && path.data[start - 1] != ':') --start;
-    return Text{path.data + start, path.length - start};
-}
-
 bool IsUnixShell(Text interpreter) {
     Text name = LastComponent(interpreter);
     for (const char* shell : UnixShells)
-        if (SameIgnoringCase(name, shell)) return true;
+        if (SameIgnoringCase(name, Lit(shell))) return true;
     return false;
 }
 
@@ -52,25 +34,23 @@ uint8_t ReportFailedStart(Text interpreter, uint16_t startError) {
 
 uint8_t StartCommand(Text commandText) {
     SwapVectors();
-    Text interpreter = CommandInterpreter(ShippedInterpreter);
+    ChildProgram interpreter = CommandInterpreter(ShippedInterpreter);
     WorkString tail = Joined(RunSwitch, commandText);
-    if (IsHostPath(interpreter)) RunHostChild(interpreter, tail.View());
-    else RunChild(interpreter, tail.View());
+    RunChild(interpreter, tail.View());
     uint16_t startError = DosError;
     SwapVectors();
     if (startError == 0) {
         SayChildEnd();  // ATCLOCK's own exit code stays 0
         return 0;
     }
-    return ReportFailedStart(interpreter, startError);
+    return ReportFailedStart(interpreter.name, startError);
 }
 
 uint8_t CheckCommandInterpreter() {
-    Text interpreter = CommandInterpreter(ShippedInterpreter);
-    if (IsHostPath(interpreter)) FindHostChild(interpreter);
-    else FindChild(interpreter);
+    ChildProgram interpreter = CommandInterpreter(ShippedInterpreter);
+    FindChild(interpreter);
     if (DosError == 0) return 0;
-    return ReportFailedStart(interpreter, DosError);
+    return ReportFailedStart(interpreter.name, DosError);
 }
 
 void RefuseCommandThatWouldBeCut(int commandLength) {
@@ -79,7 +59,7 @@ void RefuseCommandThatWouldBeCut(int commandLength) {
 }
 
 void RefuseUnixShellAsInterpreter() {
-    Text interpreter = CommandInterpreter(ShippedInterpreter);
+    Text interpreter = CommandInterpreter(ShippedInterpreter).name;
     if (!IsUnixShell(interpreter)) return;
     SayUnixShellRefused(interpreter);
     EndProgram(1);

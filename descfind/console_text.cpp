@@ -164,54 +164,31 @@ const char* const LongCommandLineHint = "quote a wildcard so the shell does not 
 
 // The drive's setting with the directory as one quoted shell word, and the
 // line's path on the drive: "DOSDRIVE_L='/srv/my lists' and L:\ALL.LST in
-// the configuration line". A directory holding control bytes gets no
-// setting to paste, as it is shown escaped.
+// the configuration line". A directory holding control bytes gets the
+// setting in words, as the line shows it escaped.
 void HintAtBlankInListPath(Text path) {
     int slash = path.length;
     while (slash > 0 && path.data[slash - 1] != '/' && path.data[slash - 1] != '\\') --slash;
     Text directory{path.data, slash > 1 ? slash - 1 : slash};
     Text file{path.data + slash, path.length - slash};
-    static char quoted[4 * HostPathMax + 4];
-    static char words[4 * HostPathMax + 512];
-    constexpr int room = sizeof words - 1;
-    int q = QuoteShellWord(directory.data, directory.length, quoted, static_cast<int>(sizeof quoted) - 1);
-    int n = AppendBytes(words, 0, room, Lit(BlankInListPathHint));
-    if (q < 0 || directory.length == 0 || HoldsControls(directory.data, directory.length)) {
-        n = AppendBytes(words, n, room, Lit("DOSDRIVE_L=/its/directory and L:\\NAME in the configuration line"));
-    } else {
-        n = AppendBytes(words, n, room, Lit("DOSDRIVE_L="));
-        n = AppendBytes(words, n, room, Text{quoted, q});
-        n = AppendBytes(words, n, room, Lit(" and L:\\"));
-        n = AppendBytes(words, n, room, file);
-        n = AppendBytes(words, n, room, Lit(" in the configuration line"));
+    if (directory.length == 0 || HoldsControls(directory.data, directory.length)) {
+        SayLine(path, {Lit(BlankInListPathHint), Lit("DOSDRIVE_L=/its/directory and L:\\NAME in the configuration line")});
+        return;
     }
-    SayLine(path, Text{words, n});
+    SayLine(path, {Lit(BlankInListPathHint), Lit("DOSDRIVE_L="), ShellWord(directory), Lit(" and L:\\"), file,
+                   Lit(" in the configuration line")});
 }
 
 // The warning suggests a shell command, safe to paste: "<words>: <command>
-// '<path>'", the path one quoted shell word. A path holding control bytes is
-// shown escaped, which is not its name: the line then says so instead.
+// <path>", the path one shell word that names the file whatever it holds.
 void WarnOfLineFeedEnds(const LineFile& file) {
     if (!LinesEndInLineFeedAlone(file)) return;
-    Text path = HostNameOf(file.handle);
-    static char quoted[4 * HostPathMax + 4];
-    static char words[4 * HostPathMax + 256];
-    constexpr int room = sizeof words - 1;
-    int q = QuoteShellWord(path.data, path.length, quoted, static_cast<int>(sizeof quoted) - 1);
-    int n = AppendBytes(words, 0, room, Lit(LineFeedWarning));
-    if (q < 0 || HoldsControls(path.data, path.length)) {
-        n = AppendBytes(words, n, room, Lit(" (no command shown: the name holds control characters, shown escaped here)"));
-    } else {
-        n = AppendBytes(words, n, room, Lit(": "));
-        n = AppendBytes(words, n, room, Lit(LineFeedConversion));
-        n = AppendBytes(words, n, room, Lit(" "));
-        n = AppendBytes(words, n, room, Text{quoted, q});
-    }
-    SayWarning(path, Text{words, n});
+    HostPath path = HostNameOf(file.handle);
+    SayWarning(path.View(), {Lit(LineFeedWarning), Lit(": "), Lit(LineFeedConversion), Lit(" "), ShellWord(path.View())});
 }
 
 void NoteConfigNotFound(Text placesTried, uint16_t failure) { NoteFailure(placesTried, Lit(NoConfigNote), failure); }
 
-void WarnOfUnsearchablePlace(Text place) { SayWarning(place, Lit(UnsearchablePlaceWarning)); }
+void WarnOfUnsearchablePlace(HostPath place) { SayWarning(place.View(), Lit(UnsearchablePlaceWarning)); }
 
 void SayKeyboardAbort() { SayLine(Lit("standard input"), Lit(KeyboardAbortWords)); }

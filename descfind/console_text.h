@@ -60,4 +60,4 @@ void SayKeyboardAbort();
 void NoteConfigNotFound(Text placesTried, uint16_t failure);
 // A setup place whose directory cannot be searched: one warning line, and
 // the search goes on.
-void WarnOfUnsearchablePlace(Text place);
+void WarnOfUnsearchablePlace(HostPath place);

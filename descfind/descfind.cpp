@@ -49,20 +49,20 @@ constexpr uint8_t ProgramExtensionLength = 3;
 
 // The program's own path less its last three characters, plus "CFG": a host
 // path, held whole.
-Text ConfigFileName() {
+HostPath ConfigFileName() {
     static char name[HostPathMax];
-    Text program = ProgramHostPath();
+    HostPath program = ProgramHostPath();
     int kept = program.length < ProgramExtensionLength ? 0 : program.length - ProgramExtensionLength;
     int n = AppendBytes(name, 0, HostPathMax - 1, Text{program.data, kept});
     n = AppendBytes(name, n, HostPathMax - 1, Lit("CFG"));
     name[n] = '\0';
-    return Text{name, n};
+    return HostPath{name, n};
 }
 
 // Opened without the automatic check: the program answers a failure itself.
 // Returns the failure's code, 0 when the file is open.
-uint16_t OpenConfigFileAt(Text path) {
-    BindHostPath(ConfigFile, path);
+uint16_t OpenConfigFileAt(HostPath path) {
+    BindName(ConfigFile, path);
     SetBuffer(ConfigFile, ConfigBuffer, FileBufferSize);
     OpenForReading(ConfigFile);
     return TakeIoError();
@@ -70,21 +70,14 @@ uint16_t OpenConfigFileAt(Text path) {
 
 bool IsMissing(uint16_t failure) { return failure == ErrorFileNotFound || failure == ErrorPathNotFound; }
 
-// The name without its directory.
-Text LastComponent(Text path) {
-    int start = path.length;
-    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\') --start;
-    return Text{path.data + start, path.length - start};
-}
-
 // Every place looked in, for the line that says none held the file.
 char triedPlaces[(1 + SetupPlacesMax) * (HostPathMax + 2)];
 int triedLength = 0;
 
-void AddTriedPlace(Text place) {
+void AddTriedPlace(HostPath place) {
     constexpr int room = sizeof triedPlaces - 1;
     if (triedLength > 0) triedLength = AppendBytes(triedPlaces, triedLength, room, Lit(", "));
-    triedLength = AppendBytes(triedPlaces, triedLength, room, place);
+    triedLength = AppendBytes(triedPlaces, triedLength, room, place.View());
 }
 
 // Beside the program first (its own rule); when it is not there, the same
@@ -94,12 +87,12 @@ void AddTriedPlace(Text place) {
 // is found, the line on standard error names every place looked in. Returns
 // the code of the failure beside the program, 0 when a file is open.
 uint16_t OpenConfigFile() {
-    Text beside = ConfigFileName();
+    HostPath beside = ConfigFileName();
     uint16_t failure = OpenConfigFileAt(beside);
     if (!IsMissing(failure)) return failure;
-    static Text places[SetupPlacesMax];
+    static HostPath places[SetupPlacesMax];
     AddTriedPlace(beside);
-    int count = SetupPlaces(LastComponent(beside), places);
+    int count = SetupPlaces(LastComponent(beside.View()), places);
     for (int n = 0; n < count; ++n) {
         uint16_t elsewhere = OpenConfigFileAt(places[n]);
         if (elsewhere == ErrorAccessDenied && InUnsearchableDirectory(places[n])) {

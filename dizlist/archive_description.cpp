@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform.h"
 
@@ -146,13 +145,14 @@ struct Found {
 Found Diz, Sdi;
 char Words[256];
 
+// The member's name and the library's words, cut to their room.
 void KeepName(Found& found, archive_entry* entry) {
-    std::snprintf(found.name, sizeof found.name, "%s", archive_entry_pathname(entry));
+    found.name[AppendBytes(found.name, 0, sizeof found.name - 1, Lit(archive_entry_pathname(entry)))] = '\0';
 }
 
 void KeepWords(archive* reader) {
     const char* words = archive_error_string(reader);
-    std::snprintf(Words, sizeof Words, "%s", words != nullptr ? words : "no more words");
+    Words[AppendBytes(Words, 0, sizeof Words - 1, Lit(words != nullptr ? words : "no more words"))] = '\0';
 }
 
 bool EncryptedHere(archive* reader) { return archive_read_has_encrypted_entries(reader) == 1; }

@@ -35,8 +35,10 @@ char Output[4096 + DescriptionMax + 256];
 bool FindArchivePath(Text dosPath) {
     int32_t handle = 0;
     if (DosOpen(dosPath, AccessReadOnly | OpenDiskFileOnly, handle) != 0) return false;
-    Text host = HostNameOf(handle);
-    std::snprintf(ArchivePath, sizeof ArchivePath, "%s%.*s", host.data[0] == '-' ? "./" : "", host.length, host.data);
+    HostPath host = HostNameOf(handle);
+    constexpr int room = sizeof ArchivePath - 1;
+    int n = AppendBytes(ArchivePath, 0, room, Lit(host.length > 0 && host.data[0] == '-' ? "./" : ""));
+    ArchivePath[AppendBytes(ArchivePath, n, room, host.View())] = '\0';
     DosClose(handle);
     return true;
 }
@@ -50,7 +52,7 @@ uint16_t StartArj(const char* command, const char* const* switches, int switchCo
     for (int i = 0; i < switchCount; ++i) arguments[count++] = Lit(switches[i]);
     arguments[count++] = Lit(ArchivePath);
     if (member != nullptr) arguments[count++] = Lit(member);
-    return StartChildOutput(Lit(ArjProgram), arguments, count, ArjTimeMs);
+    return StartChildOutput(HostPathLit(ArjProgram), arguments, count, ArjTimeMs);
 }
 
 // The child's output into Output, at most capacity bytes; the count read.

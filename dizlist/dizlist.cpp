@@ -48,11 +48,7 @@ WorkString JoinedFrom(int first) {
     return joined;
 }
 
-bool HoldsDirectory(Text pattern) {
-    for (int i = 0; i < pattern.length; ++i)
-        if (pattern.data[i] == '/' || pattern.data[i] == '\\' || pattern.data[i] == ':') return true;
-    return false;
-}
+bool HoldsDirectory(Text pattern) { return LastComponent(pattern).length != pattern.length; }
 
 // DIRECTORY and PATTERN, after --report when it comes first. More words than
 // that came from a path with a blank, split as the command line is, or from

@@ -55,9 +55,9 @@ bool ByteOrder(const BoundedString<255>* a, const BoundedString<255>* b) {
 
 void CollectNonDosNames(Text directory) {
     NonDosCount = 0;
-    static HostFileRec file;
+    static ListedFile file;
     static BoundedString<12> dosName;
-    for (FindFirstHostFile(directory, file); DosError == 0; FindNextHostFile(file)) {
+    for (ListFirstFile(directory, file); DosError == 0; ListNextFile(file)) {
         if (DosNameOfHostName(file.name.View(), dosName)) continue;
         if (NonDosCount < ShownNonDosMax) {
             NonDosNames[NonDosCount] = file.name;
@@ -116,7 +116,7 @@ void CountLine(int count, const char* words) {
 void NameLine(Text name) {
     static char shown[4 * 255 + 1];
     WriteText(StandardOutput, Lit("  "));
-    Line(Text{shown, EscapeControls(name.data, name.length, shown, sizeof shown - 1)});
+    Line(Text{shown, ShowName(name, ShownAs::Escaped, shown, sizeof shown - 1)});
 }
 
 void Heading(const char* words) {

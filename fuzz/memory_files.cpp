@@ -124,10 +124,12 @@ NotCovered uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
 }
 
 // A host path names a held file as a DOS name does.
-NotCovered uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle) {
-    if (mode == HostOpenMode::Create) return DosCreate(hostPath, handle);
-    if (mode == HostOpenMode::CreateNew) return DosCreateNew(hostPath, access, handle);
-    return DosOpen(hostPath, access, handle);
+NotCovered uint16_t DosOpen(HostPath path, uint8_t access, int32_t& handle) { return DosOpen(path.View(), access, handle); }
+
+NotCovered uint16_t DosCreate(HostPath path, int32_t& handle) { return DosCreate(path.View(), handle); }
+
+NotCovered uint16_t DosCreateNew(HostPath path, uint8_t access, int32_t& handle) {
+    return DosCreateNew(path.View(), access, handle);
 }
 
 NotCovered uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {

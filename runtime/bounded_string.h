@@ -51,13 +51,22 @@ inline void Assign(BoundedString<N>& target, const char* literal) { Assign(targe
 // The one bounded append: puts as much of the source after the first length
 // bytes of chars as capacity bytes hold, and returns the new length. Every
 // cut-at-capacity text the runtime builds goes through here, the strings'
-// Append and the platform's lines and paths alike.
-inline int AppendBytes(char* chars, int length, int capacity, Text source) {
+// Append and the platform's lines and paths alike. The form with cut says
+// when it cut: cut becomes true when some of the source did not fit, and is
+// never set back, so after a chain of appends it tells whether the whole
+// text stayed whole.
+inline int AppendBytes(char* chars, int length, int capacity, Text source, bool& cut) {
     int room = capacity - length;
     int n = source.length < room ? source.length : room;
+    if (n < source.length) cut = true;
     if (n <= 0) return length;
     std::memmove(chars + length, source.data, static_cast<size_t>(n));
     return length + n;
+}
+
+inline int AppendBytes(char* chars, int length, int capacity, Text source) {
+    bool cut = false;
+    return AppendBytes(chars, length, capacity, source, cut);
 }
 
 // Concatenation in place: appends as much of the source as the capacity holds.
@@ -113,6 +122,15 @@ inline void DeleteRange(BoundedString<N>& s, int start, int count) {
 // UpperChar: a-z to A-Z; every other byte, letters above 7Fh included, unchanged.
 inline char UpperChar(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// SameIgnoringCase: the two texts are one text but for the letter case of
+// a-z (UpperChar), as DOS compares names.
+inline bool SameIgnoringCase(Text a, Text b) {
+    if (a.length != b.length) return false;
+    for (int i = 0; i < a.length; ++i)
+        if (UpperChar(a.data[i]) != UpperChar(b.data[i])) return false;
+    return true;
 }
 
 // UpperCase: the text with UpperChar on every byte, as a working string.

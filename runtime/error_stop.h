@@ -10,10 +10,24 @@
 
 #include <cstdint>
 
+#include "platform.h"
+
 extern uint16_t PendingIoError;
 
-// Sets the pending code; a later failure replaces an earlier one.
-inline void SetIoError(uint16_t code) { PendingIoError = code; }
+// Sets the pending code of a failure a service has just answered with; a
+// later failure replaces an earlier one. The note the service made for it
+// goes with it (AttachFailureNote), so its report never says another
+// failure's.
+inline void SetIoError(uint16_t code) {
+    PendingIoError = code;
+    AttachFailureNote(code);
+}
+// The same for a failure the runtime met itself (a file in the wrong state):
+// it has no note, whatever a service noted before (DropFailureNote).
+inline void SetOwnIoError(uint16_t code) {
+    PendingIoError = code;
+    DropFailureNote();
+}
 
 // Returns the pending code and clears it.
 uint16_t TakeIoError();

@@ -53,7 +53,7 @@ namespace {
 bool Ready(const LineFile& file, FileState wanted, uint16_t wrongStateCode) {
     if (PendingIoError != 0) return false;
     if (file.state != wanted) {
-        SetIoError(wrongStateCode);
+        SetOwnIoError(wrongStateCode);
         return false;
     }
     return true;
@@ -110,9 +110,13 @@ void FillBuffer(LineFile& file) {
 
 namespace {
 
+// A file bound to no name, neither a DOS name nor a host path, is standard
+// input or output: its opens take the standard handle.
+bool IsStandardFile(const LineFile& file) { return file.nameLength == 0 && file.hostPath.length <= 0; }
+
 // Named disk files keep whole lines: the bytes DOS took after the last line
 // end are counted, so a failed write or an error stop can cut them back.
-bool KeepsWholeLines(const LineFile& file) { return file.kind == OutputKind::DiskFile && file.nameLength != 0; }
+bool KeepsWholeLines(const LineFile& file) { return file.kind == OutputKind::DiskFile && !IsStandardFile(file); }
 
 void CountWritten(LineFile& file, const char* bytes, uint16_t taken) {
     int i = taken;
@@ -371,7 +375,7 @@ bool IsOpen(const LineFile& file) {
 bool PrepareOpen(LineFile& file) {
     if (IsOpen(file)) CloseLineFile(file);
     if (file.state == FileState::Unnamed) {
-        SetIoError(ErrorFileNotBound);
+        SetOwnIoError(ErrorFileNotBound);
         return false;
     }
     file.position = 0;
@@ -432,7 +436,7 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
     file.kind = KindOf(file);
     file.unfinishedLine = 0;
     file.showsControls = file.kind == OutputKind::CharacterDevice && ShowsOnTerminal(handle);
-    if (appending && file.nameLength != 0 && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
+    if (appending && !IsStandardFile(file) && file.kind == OutputKind::DiskFile && !CutAtCtrlZ(file)) {
         MoveToEnd(file);
     }
     file.state = FileState::OpenForWriting;
@@ -441,37 +445,27 @@ void StartWriting(LineFile& file, int32_t handle, bool appending) {
 
 enum class OpenMode : uint8_t { Reading, Creating, Appending, CreatingNew };
 
-uint16_t HostPathOpenOf(const LineFile& file, OpenMode mode, int32_t& handle) {
-    uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
+// The one open of the bound path, a DOS name (which becomes a host path in
+// the platform's open) or a host path.
+template <typename Path>
+uint16_t HostOpen(Path path, OpenMode mode, uint8_t share, int32_t& handle) {
     switch (mode) {
-        case OpenMode::Reading: return HostPathOpen(file.hostPath, HostOpenMode::Open, AccessReadOnly, handle);
-        case OpenMode::Creating: return HostPathOpen(file.hostPath, HostOpenMode::Create, AccessReadWrite, handle);
-        case OpenMode::Appending:
-            return HostPathOpen(file.hostPath, HostOpenMode::Open, AccessReadWrite | share, handle);
-        case OpenMode::CreatingNew:
-            return HostPathOpen(file.hostPath, HostOpenMode::CreateNew, AccessReadWrite | share, handle);
+        case OpenMode::Reading: return DosOpen(path, AccessReadOnly, handle);
+        case OpenMode::Creating: return DosCreate(path, handle);
+        case OpenMode::Appending: return DosOpen(path, AccessReadWrite | share, handle);
+        case OpenMode::CreatingNew: return DosCreateNew(path, AccessReadWrite | share, handle);
     }
     return ErrorInvalidFunction;
 }
 
-uint16_t HostOpen(const LineFile& file, OpenMode mode, int32_t& handle) {
-    if (file.hostPath.data != nullptr) return HostPathOpenOf(file, mode, handle);
-    uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
-    switch (mode) {
-        case OpenMode::Reading: return DosOpen(NameOf(file), AccessReadOnly, handle);
-        case OpenMode::Creating: return DosCreate(NameOf(file), handle);
-        case OpenMode::Appending: return DosOpen(NameOf(file), AccessReadWrite | share, handle);
-        case OpenMode::CreatingNew: return DosCreateNew(NameOf(file), AccessReadWrite | share, handle);
-    }
-    return ErrorInvalidFunction;
-}
-
-// The handle for the open: the standard one for the empty name, otherwise
+// The handle for the open: the standard one for a standard file, otherwise
 // the host's. False, with the code pending, when the host refuses.
 bool OpenHandle(const LineFile& file, OpenMode mode, int32_t& handle) {
     handle = mode == OpenMode::Reading ? StandardInputHandle : StandardOutputHandle;
-    if (file.nameLength == 0) return true;
-    uint16_t code = HostOpen(file, mode, handle);
+    if (IsStandardFile(file)) return true;
+    uint8_t share = file.lockWhileOpen ? ShareDenyWrite : 0;
+    uint16_t code = file.hostPath.length > 0 ? HostOpen(file.hostPath, mode, share, handle)
+                                             : HostOpen(NameOf(file), mode, share, handle);
     if (code != 0) SetIoError(code);
     return code == 0;
 }
@@ -490,13 +484,10 @@ void Open(LineFile& file, OpenMode mode) {
 
 void BindName(LineFile& file, Text name) {
     Unregister(file);
-    int n = 0;
-    while (n < name.length && n < LineFileNameCapacity && name.data[n] != '\0') ++n;
-    if (n == LineFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
-    std::memcpy(file.name, name.data, static_cast<size_t>(n));
+    int n = AppendBytes(file.name, 0, LineFileNameCapacity, NameToBind(name));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
-    file.hostPath = Text{nullptr, 0};
+    file.hostPath = HostPath{nullptr, 0};
     file.state = FileState::Closed;
     file.kind = OutputKind::None;
     file.lockWhileOpen = false;
@@ -509,10 +500,8 @@ void BindName(LineFile& file, Text name) {
     file.marked = 0;
 }
 
-void BindHostPath(LineFile& file, Text hostPath) {
-    // The record's own name is the path's start, for the record alone: the
-    // opens take the host path.
-    BindName(file, Text{hostPath.data, hostPath.length < LineFileNameCapacity ? hostPath.length : LineFileNameCapacity});
+void BindName(LineFile& file, HostPath hostPath) {
+    BindName(file, Lit(""));  // no DOS name: the opens take the host path
     file.hostPath = hostPath;
 }
 
@@ -539,7 +528,7 @@ void LockWhileOpen(LineFile& file) { file.lockWhileOpen = true; }
 
 void CloseLineFile(LineFile& file) {
     if (!IsOpen(file)) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     if (file.state == FileState::OpenForWriting) FlushBuffer(file);

@@ -18,6 +18,7 @@
 #include "bounded_string.h"
 #include "error_stop.h"
 #include "line_ends.h"
+#include "platform.h"
 
 enum class FileState : uint8_t { Unnamed = 0, Closed, OpenForReading, OpenForWriting };
 
@@ -35,9 +36,9 @@ struct LineFile {
     int32_t handle;
     FileState state;
     OutputKind kind;
-    uint8_t nameLength;
-    char name[LineFileNameCapacity + 1];  // NUL after the name
-    Text hostPath;        // bound by BindHostPath: the host path the opens take; else null
+    uint8_t nameLength;   // bound to a DOS name: the name the opens take, NUL after it;
+    char name[LineFileNameCapacity + 1];  // empty for a host path and a standard file
+    HostPath hostPath;    // bound to a host path: the path the opens take; else empty
     char* buffer;         // the own buffer or the caller's area; null means the own one
     uint16_t bufferSize;
     uint16_t position;    // reading: next byte to hand out; writing: bytes waiting
@@ -67,13 +68,15 @@ void OpenStandardFiles();
 // Sends standard output through the screen driver from now on.
 void BindStandardOutputToScreen();
 
-// Keeps the name's first 79 characters (ending early at a NUL); a longer
-// name is named on standard error as cut.
+// Binds the file to a DOS name, which becomes a host path at each open: the
+// name's first 79 characters (ending early at a NUL) are kept, a longer
+// name is named on standard error as cut (NameToBind). The empty name is
+// standard input or output.
 void BindName(LineFile& file, Text name);
-// Binds the file to a path that is a host path already (a setup place, a
-// file beside the program): the opens take it whole, never cut. The caller
-// keeps the path in place while the file is bound.
-void BindHostPath(LineFile& file, Text hostPath);
+// Binds the file to a host path (a setup place, a file beside the program):
+// the opens take it whole, never cut. The caller keeps the path in place
+// while the file is bound.
+void BindName(LineFile& file, HostPath hostPath);
 void SetBuffer(LineFile& file, void* area, uint16_t size);
 void OpenForReading(LineFile& file);
 void CreateForWriting(LineFile& file);

@@ -1,8 +1,10 @@
 // The platform layer: the DOS and console services the programs need, done
 // on a POSIX host. This is the only part of the project that calls the
-// operating system. Services answer with DOS error codes (0 = success);
-// names handed in are DOS names, translated here (\ to /, DOSDRIVE_X for a
-// drive letter, case-insensitive lookup of each path component).
+// operating system. Services answer with DOS error codes (0 = success).
+// A path handed in is one of two kinds, told apart by its type (paths,
+// below): a DOS text, translated here (\ to /, DOSDRIVE_X for a drive
+// letter), or a host path; either way each path component that does not
+// exist as written is looked up without regard to letter case.
 //
 // Host choices where DOS has no counterpart:
 // - Files opened here get descriptors above 4 and are not inherited by a
@@ -42,8 +44,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 #include "bounded_string.h"
+#include "shown_names.h"
 
 // ---- start and end -------------------------------------------------------
 
@@ -141,17 +146,53 @@ WorkString Arg(int n);
 // place.
 void HintAtLongCommandLine(const char* words);
 
-// ---- host paths ---------------------------------------------------------------
-// Values that start on the host are host paths and stay so: the program's
-// own file, the setup places, the shipped interpreter, a COMSPEC that names
-// a host file. They reach the open or the start whole, up to HostPathMax,
-// untranslated; only texts from DOS inputs (arguments, configuration lines,
-// drive paths) keep the DosPathMax rule. Views answered here stay valid
-// until the next call of the same service.
+// ---- paths: DOS texts and host paths ----------------------------------------
+// Two kinds of path meet at this boundary (runtime/README.md: host paths and
+// DOS texts). A DOS text is a Text (an argument, a configuration or list
+// line, a drive path): it becomes a host path where it enters the platform,
+// in the service it is handed to, with the DosPathMax rule where that
+// service has it (a bound name, a search, a child start), "\" to "/" and a
+// drive letter through DOSDRIVE_X (a drive without its variable is 3 at that
+// service). A value that starts on the host is a HostPath from where it
+// enters: the program's own file, the setup places, the shipped
+// interpreter, a COMSPEC that names a host file. From there on one kind is
+// opened, searched and started, whole up to HostPathMax and untranslated.
 constexpr int HostPathMax = 4096;
 
+// The longest DOS path a bound name, a search or a child start takes;
+// longer ones are cut, and the whole path is named on standard error as cut
+// (a warning: "<program>: warning: <path>: longer than 79 characters, cut
+// to <cut path>").
+constexpr int DosPathMax = 79;
+
+// The name a file is bound to (BindName): the text up to a NUL, its first
+// DosPathMax characters; a longer one is named as cut.
+Text NameToBind(Text name);
+
+// The last component of a path, DOS or host: what follows its last "/",
+// "\" or ":" (all of it when it has none, so a path without a directory
+// part is its own last component).
+inline Text LastComponent(Text path) {
+    int start = path.length;
+    while (start > 0 && path.data[start - 1] != '/' && path.data[start - 1] != '\\' && path.data[start - 1] != ':') --start;
+    return Text{path.data + start, path.length - start};
+}
+
+// A host path: a view of bytes its maker keeps in place, as Text is one, of
+// another type, so that a host path is never taken for a DOS text. Views
+// the platform answers stay valid until the next call of the same service.
+struct HostPath {
+    const char* data;
+    int length;
+    Text View() const { return Text{data, length}; }
+};
+
+// A host path the program's own source names (a program found on PATH):
+// a C string, never a DOS text.
+inline HostPath HostPathLit(const char* path) { return HostPath{path, static_cast<int>(std::strlen(path))}; }
+
 // Argument 0 whole: the text Arg(0) gives, never cut to a work string.
-Text ProgramHostPath();
+HostPath ProgramHostPath();
 
 // The setup places (runtime/README.md): where a Linux install keeps a
 // program's setup file, after the DOS place beside the program:
@@ -160,17 +201,30 @@ Text ProgramHostPath();
 // package directory is the build's. Fills places in that order; returns how
 // many.
 constexpr int SetupPlacesMax = 2;
-int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]);
+int SetupPlaces(Text fileName, HostPath (&places)[SetupPlacesMax]);
 
 // Whether a directory on the way to the host path cannot be searched, so
 // whether the file is there is not known.
-bool InUnsearchableDirectory(Text hostPath);
+bool InUnsearchableDirectory(HostPath hostPath);
+
+// A program a child start names (RunChild, FindChild), of the kind the
+// platform decided: a host path (host set) is started whole; a DOS path
+// (host empty) is cut to DosPathMax with its warning and translated at each
+// start. name is the text as given, for what a program shows of it.
+struct ChildProgram {
+    Text name;
+    HostPath host;
+};
+// A DOS path as a program to start.
+inline ChildProgram DosProgram(Text path) { return ChildProgram{path, HostPath{nullptr, 0}}; }
 
 // The command interpreter for a child command: COMSPEC's value; when it is
 // unset or empty, the program shippedName in the directory of the running
 // program file (symbolic links resolved), else the first of that name on
-// PATH; empty when there is neither.
-Text CommandInterpreter(Text shippedName);
+// PATH; empty when there is neither. The shipped program and a COMSPEC that
+// names a host file (an absolute host path, "/" first) are host paths; any
+// other COMSPEC is a DOS path.
+ChildProgram CommandInterpreter(Text shippedName);
 
 // ---- file handles ----------------------------------------------------------
 
@@ -189,19 +243,19 @@ constexpr uint8_t OpenDiskFileOnly = 0x80;
 
 enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
+// Each open takes a DOS name, which becomes a host path here (no cut), or a
+// host path.
 // Opens an existing file; a write access is refused for a file without any
 // write permission bit (the read-only attribute), even for root.
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle);
+uint16_t DosOpen(HostPath path, uint8_t access, int32_t& handle);
 // Creates a new empty file or empties an existing one, for reading and writing.
 uint16_t DosCreate(Text name, int32_t& handle);
+uint16_t DosCreate(HostPath path, int32_t& handle);
 // Creates a file that does not exist yet, for reading and writing, with the
 // sharing mode of access; 80 when the name exists already.
 uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle);
-// The same opens for a host path: Open (an existing file, with access as
-// DosOpen takes it), Create (as DosCreate), CreateNew (as DosCreateNew).
-// Letter case is looked up as for DOS names; nothing else is translated.
-enum class HostOpenMode : uint8_t { Open, Create, CreateNew };
-uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle);
+uint16_t DosCreateNew(HostPath path, uint8_t access, int32_t& handle);
 // Reads up to count bytes; delivered 0 is the end of the file.
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered);
 // The same read of more than one DOS read takes, in one host call: a
@@ -228,9 +282,6 @@ uint16_t DosDeviceInfo(int32_t handle, uint16_t& info);
 constexpr uint16_t DeviceInfoCharacterDevice = 0x80;
 
 // ---- directory search --------------------------------------------------------
-
-// The longest DOS path a search or a child start takes; longer ones are cut.
-constexpr int DosPathMax = 79;
 
 constexpr uint8_t AttrReadOnly = 0x01;
 constexpr uint8_t AttrHidden = 0x02;
@@ -272,17 +323,18 @@ bool NameExists(Text name);
 // and so never seen.
 bool DosNameOfHostName(Text hostName, BoundedString<12>& dosName);
 
-// ---- the files a search does not show ----
-// Every regular file of a directory (links followed) by its host name,
-// whatever the name: for a report of the names the directory search leaves
-// out. The directory is a DOS name, translated as every name is. One walk
-// at a time, in the order the host's directory read gives the entries;
-// sets DosError as the search does (0, 18 at the end, 3 no such directory).
-struct HostFileRec {
+// ---- the directory's listing: the files a search does not show ----
+// A service of its own beside the search: every regular file of a directory
+// (links followed) by its host name, whatever the name, for a report of the
+// names the directory search leaves out. The directory is a DOS path, cut
+// and translated as a search's is. One listing at a time, in the order the
+// host's directory read gives the entries; sets DosError as the search does
+// (0, 18 at the end, 3 no such directory).
+struct ListedFile {
     BoundedString<255> name;  // the host name as it is
 };
-void FindFirstHostFile(Text directory, HostFileRec& rec);
-void FindNextHostFile(HostFileRec& rec);
+void ListFirstFile(Text directory, ListedFile& rec);
+void ListNextFile(ListedFile& rec);
 
 // ---- screen driver -----------------------------------------------------------
 
@@ -349,28 +401,27 @@ void Delay(uint16_t ms);
 void SwapVectors();
 // The longest command tail a child gets (DOS's 128 bytes less length and CR).
 constexpr int ChildTailMax = 126;
-// Runs the program at path (cut to 79 characters, translated) with the
-// command tail (cut to ChildTailMax) split at blanks as its arguments, and
-// waits for it. A path without a directory part names a program in the
-// working directory, or when there is none there, the first on PATH.
-// Sets DosError: 0, 2 no such program, 3 no such directory, 5 not allowed,
-// 11 not a program, 8 no process. The child's own exit code is not
-// DosError's business: how the child ended is kept for SayChildEnd.
-void RunChild(Text path, Text commandTail);
+// Runs the program (a DOS path cut to 79 characters and translated, or a
+// host path whole) with the command tail (cut to ChildTailMax) split at
+// blanks as its arguments, and waits for it. A path without a directory
+// part names a program in the working directory, or when there is none
+// there, the first on PATH. Sets DosError: 0, 2 no such program, 3 no such
+// directory, 5 not allowed, 11 not a program, 8 no process. The child's own
+// exit code is not DosError's business: how the child ended is kept for
+// SayChildEnd.
+void RunChild(const ChildProgram& program, Text commandTail);
+inline void RunChild(Text path, Text commandTail) { RunChild(DosProgram(path), commandTail); }
 // Warns on standard error how the last child RunChild started ended, when
 // it ended with an exit code other than 0 or by a signal: "<program>:
 // warning: <path>: the command ended with exit code N", or "... was killed
 // by signal N (<the host's name for it>)". Nothing otherwise.
 void SayChildEnd();
-// Finds the program at path as RunChild will, without starting it, and sets
+// Finds the program as RunChild will, without starting it, and sets
 // DosError as RunChild would for a program that is missing, on a missing
 // path, or no executable file (2, 3, 5); 0 otherwise. Whether the file
 // really is a program (11) shows only when it is started.
-void FindChild(Text path);
-// RunChild and FindChild for a host path (the shipped interpreter, a COMSPEC
-// that names a host file): used whole, up to HostPathMax, not translated.
-void RunHostChild(Text hostPath, Text commandTail);
-void FindHostChild(Text hostPath);
+void FindChild(const ChildProgram& program);
+inline void FindChild(Text path) { FindChild(DosProgram(path)); }
 
 // ---- a child's output -------------------------------------------------------
 // A program run for what it writes: the program at a host path, or a name
@@ -382,7 +433,7 @@ void FindHostChild(Text hostPath);
 // Returns 0, or 2 no such program, 5 not allowed, 11 not a program, 4 no
 // pipe, 8 no process (noted for SayFailure).
 constexpr int ChildArgumentsMax = 8;
-uint16_t StartChildOutput(Text program, const Text* arguments, int count, int limitMs);
+uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, int limitMs);
 // The child's next bytes, waiting for them; delivered 0 at the end of its
 // output, and also when its time is up (the ending says so).
 uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered);
@@ -405,37 +456,61 @@ ChildEnding EndChildOutput();
 // the console's line is open, a line end on standard error comes first. The
 // object is the host path that was tried (or "standard input", "standard
 // output"), the reason the host's words for the error. Two verbs over the
-// one writer: a Note keeps a failure for the line its report says later (the latest
-// note counts: a service that fails notes its object and the host error);
-// a Say writes a line now. A broken pipe on standard output (its reader
-// gone) gets no line. Every line is one line, names shown as
-// runtime/README.md says (shown names).
+// one writer, which takes the runtime's own text: a Note keeps a failure
+// for the line its report says later (a service that fails notes its object
+// and the host error), a Say writes a line now. A broken pipe on standard
+// output (its reader gone) gets no line. Every line is one line, names
+// shown as runtime/README.md says (shown names); an object or words end at
+// a NUL, as a host name does.
 
-// Notes a failure found above the host (a file that ends in half a record):
-// its object and words, for the SayFailure of the same code.
+// A failure's note explains the failure it was made for: the runtime makes
+// the service's answer pending with it (SetIoError attaches it), or reports
+// that answer at once (DosError, a returned code). A failure the runtime
+// meets itself has none (SetOwnIoError), and the note before it explains
+// nothing more; a report spends the note it says. One note is kept: a later
+// failure's note replaces an earlier one, as a later failure replaces an
+// earlier pending code.
+// Notes a failure found above the host (a file that ends in half a record),
+// or a program's own account of the failure it reports next: its object and
+// words, for the report of that code.
 void NoteFailure(Text object, Text words, uint16_t code);
+// The runtime makes pending the failure of code a service has just answered
+// with: the note made for it goes with it, or it has none (error_stop.h:
+// SetIoError).
+void AttachFailureNote(uint16_t code);
+// The runtime makes pending a failure it met itself: no note explains it
+// (error_stop.h: SetOwnIoError).
+void DropFailureNote();
 // Keeps the note as it is until the end: the way out of an error stop may
 // fail again, and must not replace what the report is about.
 void HoldFailureNote();
-// Says the line for the code the program met, from the note of that code
-// (the runtime's own words for a code without one).
+// Says the line for the code the program met, from the note that explains
+// that failure (the runtime's own words for a failure without one).
 void SayFailure(uint16_t code);
+
+// A piece of a line's words and how it is shown (shown_names.h): a text is
+// escaped, a name in a command suggested for pasting is one shell word.
+struct LinePiece {
+    Text text;
+    ShownAs style;
+    LinePiece(Text shown, ShownAs as = ShownAs::Escaped) : text(shown), style(as) {}
+};
+inline LinePiece ShellWord(Text name) { return LinePiece(name, ShownAs::ShellWord); }
+using LineWords = std::initializer_list<LinePiece>;
+
 // Says a line in the program's own words (a refusal, a failure's hint):
 // "<program>: <object>: <words>", or "<program>: <words>" for an empty object.
 void SayLine(Text object, Text words);
+void SayLine(Text object, LineWords words);
 // Says a warning, a line where the program goes on and what it writes is
 // what the system makes: "<program>: warning: <object>: <words>", or
 // "<program>: warning: <words>" for an empty object, so a script tells it
 // from a failure by the line alone.
 void SayWarning(Text object, Text words);
+void SayWarning(Text object, LineWords words);
 // The host path an open handle was opened under, for such a line; valid
 // while the handle is open.
-Text HostNameOf(int32_t handle);
-// A path longer than its DOS limit is cut before it is used (DosPathMax, a
-// file's bound name): warns "<program>: warning: <path>: longer than
-// <limit> characters, cut to <cut path>", the whole path named, besides any
-// line for a failure the cut path meets.
-void SayCutPath(Text path, int limit);
+HostPath HostNameOf(int32_t handle);
 
 // "--help" (or "-h") or "--version" as the only argument: the synopsis, or
 // "<name> (<product>) <version>" (both from the build), on standard output

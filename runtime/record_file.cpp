@@ -20,19 +20,14 @@ bool SetsPendingCode(uint16_t code) {
 
 // A read that delivered less than a whole record: the file ends in a part.
 void ShortRecord(const RecordFile& file) {
-    SetIoError(ErrorShortRecord);
     NoteFailure(Text{file.name, file.nameLength}, Lit("ends in a partial record"), ErrorShortRecord);
+    SetIoError(ErrorShortRecord);
 }
 
 }  // namespace
 
 void BindName(RecordFile& file, Text name) {
-    int n = 0;
-    while (n < name.length && n < RecordFileNameCapacity && name.data[n] != '\0') {
-        file.name[n] = name.data[n];
-        ++n;
-    }
-    if (n == RecordFileNameCapacity && n < name.length && name.data[n] != '\0') SayCutPath(name, n);
+    int n = AppendBytes(file.name, 0, RecordFileNameCapacity, NameToBind(name));
     file.name[n] = '\0';
     file.nameLength = static_cast<uint8_t>(n);
     file.handle = 0;
@@ -42,7 +37,7 @@ void BindName(RecordFile& file, Text name) {
 
 void OpenExisting(RecordFile& file, uint16_t recordSize) {
     if (file.state == RecordFileState::Unnamed) {
-        SetIoError(ErrorFileNotBound);
+        SetOwnIoError(ErrorFileNotBound);
         return;
     }
     if (file.state == RecordFileState::Open) CloseRecordFile(file);
@@ -81,7 +76,7 @@ bool RefillBlock(RecordFile& file) {
 // records appended meanwhile are seen and a file cut short ends early.
 bool AtEnd(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return false;
     }
     if (file.taken < file.held) return false;
@@ -108,7 +103,7 @@ const uint8_t* TakeFromBlock(RecordFile& file, uint16_t& count) {
 
 void ReadRecord(RecordFile& file, void* record) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     uint16_t count = 0;
@@ -117,7 +112,7 @@ void ReadRecord(RecordFile& file, void* record) {
 
 const uint8_t* ReadRecordInPlace(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return file.block;
     }
     uint16_t count = 0;
@@ -127,7 +122,7 @@ const uint8_t* ReadRecordInPlace(RecordFile& file) {
 
 void CloseRecordFile(RecordFile& file) {
     if (file.state != RecordFileState::Open) {
-        SetIoError(ErrorFileNotOpen);
+        SetOwnIoError(ErrorFileNotOpen);
         return;
     }
     if (file.handle > LastStandardHandle) SetsPendingCode(DosClose(file.handle));

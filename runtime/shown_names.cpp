@@ -57,8 +57,18 @@ bool HoldsControls(const char* bytes, int count) {
     return false;
 }
 
-int EscapeControls(const char* bytes, int count, char* out, int capacity) {
-    const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+namespace {
+
+// A byte as a backslash and three octal digits.
+int PutOctal(uint8_t byte, char* out) {
+    out[0] = '\\';
+    out[1] = static_cast<char>('0' + (byte >> 6));
+    out[2] = static_cast<char>('0' + ((byte >> 3) & 7));
+    out[3] = static_cast<char>('0' + (byte & 7));
+    return 4;
+}
+
+int Escaped(const uint8_t* p, int count, char* out, int capacity) {
     int written = 0;
     for (int i = 0; i < count;) {
         Piece piece = PieceAt(p + i, count - i);
@@ -66,37 +76,68 @@ int EscapeControls(const char* bytes, int count, char* out, int capacity) {
         int need = piece.control ? 4 * piece.length : piece.length;
         if (written + need > capacity) break;
         for (int k = 0; k < piece.length; ++k) {
-            uint8_t byte = p[i + k];
-            if (!piece.control) {
-                out[written++] = static_cast<char>(byte);
-                continue;
-            }
-            out[written++] = '\\';
-            out[written++] = static_cast<char>('0' + (byte >> 6));
-            out[written++] = static_cast<char>('0' + ((byte >> 3) & 7));
-            out[written++] = static_cast<char>('0' + (byte & 7));
+            if (piece.control) written += PutOctal(p[i + k], out + written);
+            else out[written++] = static_cast<char>(p[i + k]);
         }
         i += piece.length;
     }
     return written;
 }
 
-int QuoteShellWord(const char* path, int count, char* out, int capacity) {
-    int written = 0;
-    auto put = [&](const char* text, int n) {
+// Appends bytes to a shell word; -1 once they do not fit.
+struct Word {
+    char* out;
+    int capacity;
+    int written;
+    void Put(const char* bytes, int n) {
         if (written < 0 || written + n > capacity) {
             written = -1;
             return;
         }
-        std::memcpy(out + written, text, static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) out[written + i] = bytes[i];
         written += n;
-    };
-    put("'", 1);
-    if (count > 0 && path[0] == '-') put("./", 2);
-    for (int i = 0; i < count; ++i) {
-        if (path[i] == '\'') put("'\\''", 4);
-        else put(path + i, 1);
     }
-    put("'", 1);
-    return written;
+};
+
+// In dollar quotes every byte that would not show as itself is an octal
+// escape: a control, a byte of no valid UTF-8 sequence, and the quote and
+// the backslash, which the quotes give a meaning. So the word holds no
+// quote but its own two, and a shell without dollar quotes reads it as one
+// quoted word too: the wrong name, never a command.
+void PutDollarQuoted(const uint8_t* p, int count, Word& word) {
+    for (int i = 0; i < count;) {
+        Piece piece = PieceAt(p + i, count - i);
+        bool plain = !piece.control && (piece.length > 1 || p[i] < 0x80) && p[i] != '\'' && p[i] != '\\';
+        for (int k = 0; k < piece.length; ++k) {
+            char octal[4];
+            if (plain) word.Put(reinterpret_cast<const char*>(p + i + k), 1);
+            else word.Put(octal, PutOctal(p[i + k], octal));
+        }
+        i += piece.length;
+    }
+}
+
+int ShellWord(const uint8_t* p, int count, char* out, int capacity) {
+    Word word{out, capacity, 0};
+    bool dollar = HoldsControls(reinterpret_cast<const char*>(p), count);
+    word.Put(dollar ? "$'" : "'", dollar ? 2 : 1);
+    if (count > 0 && p[0] == '-') word.Put("./", 2);
+    if (dollar) {
+        PutDollarQuoted(p, count, word);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (p[i] == '\'') word.Put("'\\''", 4);
+            else word.Put(reinterpret_cast<const char*>(p + i), 1);
+        }
+    }
+    word.Put("'", 1);
+    return word.written;
+}
+
+}  // namespace
+
+int ShowName(Text name, ShownAs style, char* out, int capacity) {
+    const auto* p = reinterpret_cast<const uint8_t*>(name.data);
+    int count = name.length < 0 ? 0 : name.length;
+    return style == ShownAs::Escaped ? Escaped(p, count, out, capacity) : ShellWord(p, count, out, capacity);
 }

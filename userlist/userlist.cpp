@@ -55,7 +55,7 @@ void NoteReadOnlyUserFile(uint16_t failure) {
     if (failure != ErrorAccessDenied) return;
     int32_t handle = 0;
     if (DosOpen(Lit("K-USERS.BBS"), AccessReadOnly, handle) != 0) return;
-    NoteFailure(HostNameOf(handle), Lit(ReadOnlyFileNote), failure);
+    NoteFailure(HostNameOf(handle).View(), Lit(ReadOnlyFileNote), failure);
     DosClose(handle);
 }
 

@@ -8,11 +8,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "dos_errors.h"
+#include "numbers.h"
 #include "platform.h"
 #include "platform_console.h"
 #include "platform_diagnostics.h"
@@ -60,8 +60,7 @@ constexpr int ChildArgumentSlots = 1 + (ChildTailMax + 1) / 2 + 1;
 // The tail (cut to 126) split at blanks into argv[1..]; argv[0] is the path.
 // Codes 0-32 all separate, as in the program's own argument split.
 void SplitTail(Text tail, char* storage, char** argv, char* path) {
-    int length = tail.length < 0 ? 0 : tail.length > ChildTailMax ? ChildTailMax : tail.length;
-    if (length > 0) std::memcpy(storage, tail.data, static_cast<size_t>(length));
+    int length = AppendBytes(storage, 0, ChildTailMax, tail);
     storage[length] = '\0';
     int count = 0;
     argv[count++] = path;
@@ -106,35 +105,26 @@ void WaitForChild(pid_t child) {
     }
 }
 
-bool HasDirectoryPart(Text path) {
-    for (int i = 0; i < path.length; ++i)
-        if (path.data[i] == '/' || path.data[i] == '\\' || path.data[i] == ':') return true;
-    return false;
-}
+bool HasDirectoryPart(Text path) { return LastComponent(path).length != path.length; }
 
-// A name without a directory part that is not in the working directory:
-// the first program of that name on PATH, as a shell finds a command.
-void SearchPathFor(Text path, char* hostPath) {
+// A name without a directory part (as it was given) that is not in the
+// working directory: the first program of that name on PATH, as a shell
+// finds a command.
+void SearchPathFor(Text given, char* hostPath) {
     static char found[HostPathMax];
     struct stat info;
-    if (!HasDirectoryPart(path) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
+    if (!HasDirectoryPart(given) && stat(hostPath, &info) != 0 && FindOnPath(hostPath, found)) {
         std::strcpy(hostPath, found);
     }
 }
 
-// The host path of the program RunChild starts: 0 or the DOS code, noted.
-uint16_t ResolveChild(Text path, char* hostPath) {
-    Text cut{path.data, path.length > DosPathMax ? DosPathMax : path.length};
-    SayCutPath(path, DosPathMax);
-    uint16_t code = TranslateName(cut, true, hostPath);
-    if (code == 0) SearchPathFor(cut, hostPath);
-    return code;
-}
-
-// The same for a host path: taken whole, only its letter case looked up.
-uint16_t ResolveHostChild(Text path, char* hostPath) {
-    uint16_t code = ResolveHostPath(path, hostPath);
-    if (code == 0) SearchPathFor(path, hostPath);
+// The host path of the program a start names: 0 or the DOS code, noted. A
+// DOS path becomes a host path here, cut to its DOS length first.
+uint16_t ResolveChild(const ChildProgram& program, char* hostPath) {
+    bool dosPath = program.host.data == nullptr;
+    Text given = dosPath ? CutDosPath(program.name) : program.host.View();
+    uint16_t code = dosPath ? TranslateName(given, true, hostPath) : ResolveHostPath(program.host, true, hostPath);
+    if (code == 0) SearchPathFor(given, hostPath);
     return code;
 }
 
@@ -149,7 +139,7 @@ uint16_t CheckProgramFile(const char* hostPath) {
     }
     if (failure == 0) return 0;
     uint16_t code = ExecFailureCode(failure);
-    NoteHostFailure(hostPath[0] != '\0' ? hostPath : "\"\"", failure, code);
+    NoteHostFailure(Lit(hostPath[0] != '\0' ? hostPath : "\"\""), failure, code);
     return code;
 }
 
@@ -170,16 +160,10 @@ void SwapVectors() {
     }
 }
 
-void FindChild(Text path) {
+void FindChild(const ChildProgram& program) {
     static char hostPath[HostPathMax];
-    DosError = ResolveChild(path, hostPath);
+    DosError = ResolveChild(program, hostPath);
     if (DosError == 0) DosError = CheckProgramFile(hostPath);
-}
-
-void FindHostChild(Text hostPath) {
-    static char resolved[HostPathMax];
-    DosError = ResolveHostChild(hostPath, resolved);
-    if (DosError == 0) DosError = CheckProgramFile(resolved);
 }
 
 namespace {
@@ -193,7 +177,7 @@ void StartResolved(Text commandTail) {
     int report[2];
     if (PipeClosedOnExec(report, 0) != 0) {
         DosError = ErrorTooManyOpenFiles;
-        NoteHostFailure(childPath, errno, DosError);
+        NoteHostFailure(Lit(childPath), errno, DosError);
         return;
     }
     EndConsoleLine();  // the child's output starts a line
@@ -204,7 +188,7 @@ void StartResolved(Text commandTail) {
     if (child < 0) {
         close(report[0]);
         DosError = ErrorNotEnoughMemory;
-        NoteHostFailure(childPath, forkFailure, DosError);
+        NoteHostFailure(Lit(childPath), forkFailure, DosError);
         return;
     }
     int failure = 0;
@@ -213,39 +197,31 @@ void StartResolved(Text commandTail) {
     }
     close(report[0]);
     DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
-    if (DosError != 0) NoteHostFailure(childPath, failure, DosError);
+    if (DosError != 0) NoteHostFailure(Lit(childPath), failure, DosError);
     WaitForChild(child);
     MarkConsoleLineAfterChild(keyTypedForChild != 0);
 }
 
 }  // namespace
 
-void RunChild(Text path, Text commandTail) {
+void RunChild(const ChildProgram& program, Text commandTail) {
     FlushScreen();
     childStatus = 0;
-    DosError = ResolveChild(path, childPath);
-    if (DosError == 0) StartResolved(commandTail);
-}
-
-void RunHostChild(Text hostPath, Text commandTail) {
-    FlushScreen();
-    childStatus = 0;
-    DosError = ResolveHostChild(hostPath, childPath);
+    DosError = ResolveChild(program, childPath);
     if (DosError == 0) StartResolved(commandTail);
 }
 
 void SayChildEnd() {
-    char words[96];
+    char digits[11];
     if (WIFEXITED(childStatus) && WEXITSTATUS(childStatus) != 0) {
-        std::snprintf(words, sizeof words, "the command ended with exit code %d", WEXITSTATUS(childStatus));
+        Text code{digits, DecimalDigits(WEXITSTATUS(childStatus), digits)};
+        SayWarning(Lit(childPath), {Lit("the command ended with exit code "), code});
     } else if (WIFSIGNALED(childStatus)) {
         int sig = WTERMSIG(childStatus);
         const char* name = strsignal(sig);
-        std::snprintf(words, sizeof words, "the command was killed by signal %d (%s)", sig, name ? name : "unknown");
-    } else {
-        return;
+        Text number{digits, DecimalDigits(sig, digits)};
+        SayWarning(Lit(childPath), {Lit("the command was killed by signal "), number, Lit(" ("), Lit(name ? name : "unknown"), Lit(")")});
     }
-    WriteWarning(childPath, words);
 }
 
 // ---- a child's output ----
@@ -271,13 +247,13 @@ long long MonotonicMs() {
 
 // The program's host path: as given with a directory part, else the first
 // on PATH. 0, or the code with the failure noted.
-uint16_t ResolveOutputProgram(Text program, char* hostPath) {
-    int length = AppendBytes(hostPath, 0, HostPathMax - 1, program);
+uint16_t ResolveOutputProgram(HostPath program, char* hostPath) {
+    int length = AppendBytes(hostPath, 0, HostPathMax - 1, program.View());
     hostPath[length] = '\0';
-    if (HasDirectoryPart(program)) return CheckProgramFile(hostPath);
+    if (HasDirectoryPart(program.View())) return CheckProgramFile(hostPath);
     static char found[HostPathMax];
     if (!FindOnPath(hostPath, found)) {
-        NoteHostFailure(hostPath, ENOENT, ErrorFileNotFound, "not found on PATH");
+        NoteHostFailure(Lit(hostPath), ENOENT, ErrorFileNotFound, Lit("not found on PATH"));
         return ErrorFileNotFound;
     }
     std::strcpy(hostPath, found);
@@ -299,7 +275,7 @@ uint16_t ResolveOutputProgram(Text program, char* hostPath) {
 
 }  // namespace
 
-uint16_t StartChildOutput(Text program, const Text* arguments, int count, int limitMs) {
+uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, int limitMs) {
     static char hostPath[HostPathMax];
     // Off the stack: each argument whole, with its NUL.
     static char storage[ChildArgumentsMax][HostPathMax];
@@ -316,14 +292,14 @@ uint16_t StartChildOutput(Text program, const Text* arguments, int count, int li
     argv[count + 1] = nullptr;
     int output[2], report[2];
     if (PipeClosedOnExec(output, 0) != 0) {
-        NoteHostFailure(hostPath, errno, ErrorTooManyOpenFiles);
+        NoteHostFailure(Lit(hostPath), errno, ErrorTooManyOpenFiles);
         return ErrorTooManyOpenFiles;
     }
     if (PipeClosedOnExec(report, 0) != 0) {
         int failure = errno;
         close(output[0]);
         close(output[1]);
-        NoteHostFailure(hostPath, failure, ErrorTooManyOpenFiles);
+        NoteHostFailure(Lit(hostPath), failure, ErrorTooManyOpenFiles);
         return ErrorTooManyOpenFiles;
     }
     pid_t child = fork();
@@ -334,7 +310,7 @@ uint16_t StartChildOutput(Text program, const Text* arguments, int count, int li
     if (child < 0) {
         close(output[0]);
         close(report[0]);
-        NoteHostFailure(hostPath, forkFailure, ErrorNotEnoughMemory);
+        NoteHostFailure(Lit(hostPath), forkFailure, ErrorNotEnoughMemory);
         return ErrorNotEnoughMemory;
     }
     int failure = 0;
@@ -345,7 +321,7 @@ uint16_t StartChildOutput(Text program, const Text* arguments, int count, int li
     outputChild = OutputChild{child, output[0], MonotonicMs() + limitMs, false};
     if (got == static_cast<ssize_t>(sizeof failure)) {
         uint16_t code = ExecFailureCode(failure);
-        NoteHostFailure(hostPath, failure, code);
+        NoteHostFailure(Lit(hostPath), failure, code);
         EndChildOutput();
         return code;
     }
@@ -374,7 +350,7 @@ uint16_t ReadChildOutput(void* buffer, uint16_t count, uint16_t& delivered) {
             continue;
         }
         uint16_t code = DosCodeFromErrno(errno);
-        NoteHostFailure("the child's output", errno, code);
+        NoteHostFailure(Lit("the child's output"), errno, code);
         return code;
     }
 }

@@ -358,10 +358,7 @@ void ChooseCodePage() {
     const char* value = std::getenv("DOSCODEPAGE");
     if (value == nullptr || value[0] == '\0' || ShowCodePage(PageNamed(value))) return;
     static char object[HostPathMax];  // "DOSCODEPAGE=" and the value, cut to fit
-    constexpr size_t prefix = sizeof "DOSCODEPAGE=" - 1;
-    std::memcpy(object, "DOSCODEPAGE=", prefix);
-    size_t length = strnlen(value, sizeof object - prefix - 1);
-    std::memcpy(object + prefix, value, length);
-    object[prefix + length] = '\0';
-    WriteWarning(object, UnknownPageWords());
+    int n = AppendBytes(object, 0, HostPathMax - 1, Lit("DOSCODEPAGE="));
+    object[AppendBytes(object, n, HostPathMax - 1, Lit(value))] = '\0';
+    SayWarning(Lit(object), Lit(UnknownPageWords()));
 }

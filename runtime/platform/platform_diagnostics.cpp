@@ -1,17 +1,18 @@
 // The one writer of every line on standard error, and its two verbs: a Note
 // keeps a failure (a failing service notes its object and the host error at
-// once; one note, the latest), a Say writes a line now, the failure's line
-// "<program>: <object>: <reason> (error N)" for the code the program met.
-// Names are shown as runtime/README.md says (shown names).
+// once; one note, which explains one failure), a Say writes a line now, the
+// failure's line "<program>: <object>: <reason> (error N)" for the code the
+// program met. The writer takes the runtime's own text and shows names as
+// runtime/README.md says (shown names); no verb copies its text first.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "dos_errors.h"
+#include "numbers.h"
 #include "platform.h"
 #include "platform_diagnostics.h"
 #include "platform_host.h"
@@ -21,11 +22,18 @@ namespace {
 
 constexpr int WordsMax = 160;
 
+// Which failure a note explains (platform.h): the failure just met (Made),
+// the pending failure the runtime attached it to (Pending), or none.
+enum class NoteState : uint8_t { None, Made, Pending };
+
 struct FailureNote {
-    uint16_t code;         // the DOS code the failure was answered with; 0: none
+    uint16_t code;         // the DOS code the failure was answered with
+    NoteState state;
     bool quiet;            // a failure a Linux user is not told of
     int hostError;         // errno, or 0 when the failure is the runtime's own
-    char words[WordsMax];  // own words in place of the host's, or empty
+    int wordsLength;
+    char words[WordsMax];  // own words in place of the host's, or none
+    int objectLength;
     char object[HostPathMax];
 };
 FailureNote note;
@@ -50,11 +58,11 @@ const char* RuntimeWords(uint16_t code) {
     }
 }
 
-void Copy(char* to, int capacity, const char* data, int length) {
-    if (length > capacity - 1) length = capacity - 1;
-    if (length < 0) length = 0;
-    std::memcpy(to, data, static_cast<size_t>(length));
-    to[length] = '\0';
+// The text up to its first NUL: what a line shows of it, as of a host name.
+Text UpToNul(Text text) {
+    int length = text.length < 0 ? 0 : text.length;
+    const void* nul = length > 0 ? std::memchr(text.data, '\0', static_cast<size_t>(length)) : nullptr;
+    return Text{text.data, nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - text.data) : length};
 }
 
 }  // namespace
@@ -68,29 +76,32 @@ void RecordProgramName(int argc, char** argv) {
 
 const char* ProgramName() { return programName; }
 
-void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words) {
+void NoteHostFailure(Text object, int hostError, uint16_t code, Text words) {
     if (noteHeld) return;
     note.code = code;
+    note.state = NoteState::Made;
     note.quiet = false;
     note.hostError = hostError;
-    Copy(note.words, WordsMax, words != nullptr ? words : "", words != nullptr ? static_cast<int>(std::strlen(words)) : 0);
-    Copy(note.object, HostPathMax, object, static_cast<int>(std::strlen(object)));
+    note.wordsLength = AppendBytes(note.words, 0, WordsMax - 1, UpToNul(words));
+    note.objectLength = AppendBytes(note.object, 0, HostPathMax - 1, UpToNul(object));
 }
 
 // A reader of standard output that is gone (`| head`) is no failure to a
 // Linux user: the program ends with its code, and says nothing.
 void NoteHandleFailure(int fd, int hostError, uint16_t code) {
-    NoteHostFailure(HandleName(fd), hostError, code);
+    NoteHostFailure(Lit(HandleName(fd)), hostError, code);
     if (!noteHeld && fd == STDOUT_FILENO && hostError == EPIPE) note.quiet = true;
 }
 
-void NoteFailure(Text object, Text words, uint16_t code) {
-    if (noteHeld) return;
-    char own[WordsMax];
-    Copy(own, WordsMax, words.data, words.length);
-    static char name[HostPathMax];
-    Copy(name, HostPathMax, object.data, object.length);
-    NoteHostFailure(name, 0, code, own);
+void NoteFailure(Text object, Text words, uint16_t code) { NoteHostFailure(object, 0, code, words); }
+
+void AttachFailureNote(uint16_t code) {
+    if (noteHeld || code == 0) return;
+    note.state = note.state == NoteState::Made && note.code == code ? NoteState::Pending : NoteState::None;
+}
+
+void DropFailureNote() {
+    if (!noteHeld) note.state = NoteState::None;
 }
 
 void HoldFailureNote() { noteHeld = true; }
@@ -101,8 +112,9 @@ namespace {
 constexpr int LineMax = 4 * (2 * HostPathMax + 3 * WordsMax) + 1;
 
 // Appends text to line as standard error shows it; returns the new length.
-int PutShown(char* line, int length, const char* text) {
-    return length + EscapeControls(text, static_cast<int>(std::strlen(text)), line + length, LineMax - 1 - length);
+int PutShown(char* line, int length, Text text, ShownAs style = ShownAs::Escaped) {
+    int written = ShowName(text, style, line + length, LineMax - 1 - length);
+    return written < 0 ? length : length + written;
 }
 
 }  // namespace
@@ -157,20 +169,26 @@ void WriteLineEnd() {
 
 // The one writer of every line on standard error: whatever a name holds,
 // the line stays one line and sends no control byte to the terminal, and it
-// never starts behind a clock reading or a count on the console's line.
-void WriteLine(const char* kind, const char* object, const char* words) {
+// never starts behind a clock reading or a count on the console's line. The
+// object is a host path's length at most; the words end at their first NUL.
+void WriteLine(Text kind, Text object, LineWords words) {
     static char line[LineMax];
     int n = 0;
     if (consoleLine != LineState::Ended && ErrorSharesConsole()) line[n++] = '\n';
     consoleLine = LineState::Ended;
-    n = PutShown(line, n, ProgramName());
-    n = PutShown(line, n, ": ");
+    n = PutShown(line, n, Lit(ProgramName()));
+    n = PutShown(line, n, Lit(": "));
     n = PutShown(line, n, kind);
-    if (object[0] != '\0') {
-        n = PutShown(line, n, object);
-        n = PutShown(line, n, ": ");
+    Text shown = UpToNul(object);
+    if (shown.length > 0) {
+        n = PutShown(line, n, Text{shown.data, shown.length < HostPathMax ? shown.length : HostPathMax - 1});
+        n = PutShown(line, n, Lit(": "));
     }
-    n = PutShown(line, n, words);
+    for (const LinePiece& piece : words) {
+        Text text = UpToNul(piece.text);
+        n = PutShown(line, n, text, piece.style);
+        if (text.length < piece.text.length) break;
+    }
     line[n++] = '\n';
     long written = 0;
     WriteAllBytes(STDERR_FILENO, line, n, written);
@@ -194,50 +212,33 @@ void EndConsoleLine() {
     if (ErrorSharesConsole()) WriteLineEnd();
 }
 
-void WriteDiagnostic(const char* object, const char* words) { WriteLine("", object, words); }
-
-void WriteWarning(const char* object, const char* words) { WriteLine("warning: ", object, words); }
-
 void SayFailure(uint16_t code) {
-    // A note of another code is not about this failure: the runtime's words.
-    bool noted = note.code == code;
+    // A note that explains another failure, or none, is not about this one:
+    // the runtime's words. Said, the note explains nothing more.
+    bool noted = note.state != NoteState::None && note.code == code;
+    if (!noteHeld) note.state = NoteState::None;
     if (noted && note.quiet) return;
-    const char* object = noted ? note.object : "runtime";
-    const char* words = noted && note.words[0] != '\0' ? note.words
-                        : noted && note.hostError != 0 ? std::strerror(note.hostError)
-                                                       : RuntimeWords(code);
-    char reason[WordsMax + 24];
-    std::snprintf(reason, sizeof reason, "%s (error %u)", words, static_cast<unsigned>(code));
-    WriteDiagnostic(object, reason);
+    Text object = noted ? Text{note.object, note.objectLength} : Lit("runtime");
+    Text words = noted && note.wordsLength > 0 ? Text{note.words, note.wordsLength}
+                 : noted && note.hostError != 0 ? Lit(std::strerror(note.hostError))
+                                                : Lit(RuntimeWords(code));
+    char digits[11];
+    SayLine(object, {words, Lit(" (error "), Text{digits, DecimalDigits(code, digits)}, Lit(")")});
 }
 
-namespace {
+void SayLine(Text object, Text words) { WriteLine(Lit(""), object, {words}); }
 
-// A line in the program's own words, a warning or not.
-void SayOwnLine(Text object, Text words, void (*write)(const char*, const char*)) {
-    static char name[HostPathMax];
-    static char own[2 * WordsMax + 4 * HostPathMax + 8];  // a command suggested holds a quoted path
-    Copy(name, HostPathMax, object.data, object.length);
-    Copy(own, sizeof own, words.data, words.length);
-    write(name, own);
-}
+void SayLine(Text object, LineWords words) { WriteLine(Lit(""), object, words); }
 
-}  // namespace
+void SayWarning(Text object, Text words) { WriteLine(Lit("warning: "), object, {words}); }
 
-void SayLine(Text object, Text words) { SayOwnLine(object, words, WriteDiagnostic); }
+void SayWarning(Text object, LineWords words) { WriteLine(Lit("warning: "), object, words); }
 
-void SayWarning(Text object, Text words) { SayOwnLine(object, words, WriteWarning); }
-
-Text HostNameOf(int32_t handle) {
-    const char* name = HandleName(handle);
-    return Text{name, static_cast<int>(std::strlen(name))};
-}
+HostPath HostNameOf(int32_t handle) { return HostPathLit(HandleName(handle)); }
 
 void SayCutPath(Text path, int limit) {
     if (path.length <= limit) return;
-    static char whole[HostPathMax];
-    static char words[WordsMax + HostPathMax];
-    Copy(whole, HostPathMax, path.data, path.length);
-    std::snprintf(words, sizeof words, "longer than %d characters, cut to %.*s", limit, limit, path.data);
-    WriteWarning(whole, words);
+    char digits[11];
+    SayWarning(path, {Lit("longer than "), Text{digits, DecimalDigits(limit, digits)}, Lit(" characters, cut to "),
+                      Text{path.data, limit}});
 }

@@ -4,23 +4,23 @@
 
 #include <cstdint>
 
+#include "bounded_string.h"
+
 // Argument 0 as given, without its directory ("" before the start).
 const char* ProgramName();
 // Records that name alone (the rest of the arguments: at the start).
 void RecordProgramName(int argc, char** argv);
 
-// Notes a failed service for SayFailure: the object (a host path, or a
-// handle's name), the host error (errno; 0 for none) and the DOS code the
-// service answers with; words replace the host's own when given.
-void NoteHostFailure(const char* object, int hostError, uint16_t code, const char* words = nullptr);
+// Notes a failed service for the report of its code: the object (a host
+// path, or a handle's name), the host error (errno; 0 for none) and the DOS
+// code the service answers with; words replace the host's own when given.
+void NoteHostFailure(Text object, int hostError, uint16_t code, Text words = Text{nullptr, 0});
 void NoteHandleFailure(int fd, int hostError, uint16_t code);
-// Writes "<program>: <object>: <words>" and a line end on standard error;
-// a line end first when standard error shows where standard output does
-// (the same terminal, file or pipe) and the console's line is open there.
-void WriteDiagnostic(const char* object, const char* words);
-// The same for a warning, where the program goes on:
-// "<program>: warning: <object>: <words>".
-void WriteWarning(const char* object, const char* words);
+// A path longer than its DOS limit is cut before it is used: warns
+// "<program>: warning: <path>: longer than <limit> characters, cut to <cut
+// path>", the whole path named, besides any line for a failure the cut path
+// meets.
+void SayCutPath(Text path, int limit);
 // Whether the console's line is open: the last text byte written to
 // standard output was not a line end (a clock reading, a progress count).
 void MarkConsoleLine(bool open);

@@ -45,7 +45,7 @@ constexpr int LockRetryMs = 100;
 // keeps what came.
 void LockWhole(int fd, const char* path) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return;
-    WriteWarning(path, "another run is writing it; waiting");
+    SayWarning(Lit(path), Lit("another run is writing it; waiting"));
     do {
         WaitForWakeup(LockRetryMs);
         TakePendingSignals();  // a break or end signal ends the wait and the program
@@ -53,9 +53,9 @@ void LockWhole(int fd, const char* path) {
 }
 
 // A failed open: its code, with the path and the host's reason noted.
-uint16_t Refused(const char* path, int hostError, const char* words = nullptr) {
+uint16_t Refused(const char* path, int hostError, Text words = Text{nullptr, 0}) {
     uint16_t code = hostError == EEXIST ? uint16_t{ErrorFileExists} : DosCodeFromErrno(hostError);
-    NoteHostFailure(path, hostError, code, words);
+    NoteHostFailure(Lit(path), hostError, code, words);
     return code;
 }
 
@@ -64,14 +64,14 @@ char path[HostPathMax];
 
 bool IsSpecialFile(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode); }
 
-const char* const NoDiskFileWords = "not a disk file (a FIFO, a device or a socket): not opened";
+const Text NoDiskFileWords = Lit("not a disk file (a FIFO, a device or a socket): not opened");
 
 // Opens path, the host path a name was resolved to. A disk file alone is
 // asked for first and opened without waiting, so a FIFO put in its place
 // since is never waited on; the kind is asked again of the open file.
 uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     bool writing = (flags & O_ACCMODE) != O_RDONLY;
-    if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, "read-only: no write permission");  // even for root
+    if (writing && HasNoWriteBit(path)) return Refused(path, EACCES, Lit("read-only: no write permission"));  // even for root
     bool diskOnly = (access & OpenDiskFileOnly) != 0;
     struct stat info;
     if (diskOnly && stat(path, &info) == 0 && IsSpecialFile(info)) return Refused(path, EACCES, NoDiskFileWords);
@@ -97,10 +97,20 @@ uint16_t OpenResolved(int flags, uint8_t access, int32_t& handle) {
     return 0;
 }
 
-uint16_t OpenTranslated(Text name, int flags, uint8_t access, int32_t& handle) {
+// The opens of the two kinds: a host path resolved as it is, a DOS name
+// translated into one first (platform_names.h); then the one open.
+uint16_t OpenHostPath(HostPath hostPath, int flags, uint8_t access, int32_t& handle) {
+    uint16_t code = ResolveHostPath(hostPath, true, path);
+    return code != 0 ? code : OpenResolved(flags, access, handle);
+}
+
+uint16_t OpenName(Text name, int flags, uint8_t access, int32_t& handle) {
     uint16_t code = TranslateName(name, true, path);
     return code != 0 ? code : OpenResolved(flags, access, handle);
 }
+
+constexpr int CreateFlags = O_RDWR | O_CREAT | O_TRUNC;
+constexpr int CreateNewFlags = O_RDWR | O_CREAT | O_EXCL;
 
 int AccessFlags(uint8_t access) {
     switch (access & 7) {
@@ -111,8 +121,9 @@ int AccessFlags(uint8_t access) {
     }
 }
 
-// A failed call on an open handle: its code, with the handle's name noted.
-uint16_t Failed(int fd, int hostError) {
+// The DOS code of a failed call on an open handle, the failure noted with
+// the handle's name.
+uint16_t CodeOfHandleFailure(int fd, int hostError) {
     uint16_t code = DosCodeFromErrno(hostError);
     NoteHandleFailure(fd, hostError, code);
     return code;
@@ -121,11 +132,11 @@ uint16_t Failed(int fd, int hostError) {
 // Count 0: the file ends at the file pointer (devices and pipes: nothing).
 uint16_t CutAtFilePointer(int fd) {
     off_t position = lseek(fd, 0, SEEK_CUR);
-    if (position < 0) return errno == ESPIPE ? 0 : Failed(fd, errno);
+    if (position < 0) return errno == ESPIPE ? 0 : CodeOfHandleFailure(fd, errno);
     struct stat info;
-    if (fstat(fd, &info) != 0) return Failed(fd, errno);
+    if (fstat(fd, &info) != 0) return CodeOfHandleFailure(fd, errno);
     if (!S_ISREG(info.st_mode)) return 0;
-    return ftruncate(fd, position) == 0 ? 0 : Failed(fd, errno);
+    return ftruncate(fd, position) == 0 ? 0 : CodeOfHandleFailure(fd, errno);
 }
 
 bool IsCharacterDevice(int fd) {
@@ -137,23 +148,24 @@ bool IsCharacterDevice(int fd) {
 
 uint16_t DosOpen(Text name, uint8_t access, int32_t& handle) {
     int flags = AccessFlags(access);
-    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenTranslated(name, flags, access, handle);
+    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenName(name, flags, access, handle);
 }
 
-uint16_t HostPathOpen(Text hostPath, HostOpenMode mode, uint8_t access, int32_t& handle) {
-    int flags = mode == HostOpenMode::Open ? AccessFlags(access)
-                : O_RDWR | O_CREAT | (mode == HostOpenMode::Create ? O_TRUNC : O_EXCL);
-    if (flags < 0) return ErrorInvalidAccessCode;
-    uint16_t code = ResolveHostPath(hostPath, path);
-    return code != 0 ? code : OpenResolved(flags, access, handle);
+uint16_t DosOpen(HostPath hostPath, uint8_t access, int32_t& handle) {
+    int flags = AccessFlags(access);
+    return flags < 0 ? uint16_t{ErrorInvalidAccessCode} : OpenHostPath(hostPath, flags, access, handle);
 }
 
-uint16_t DosCreate(Text name, int32_t& handle) {
-    return OpenTranslated(name, O_RDWR | O_CREAT | O_TRUNC, AccessReadWrite, handle);
+uint16_t DosCreate(Text name, int32_t& handle) { return OpenName(name, CreateFlags, AccessReadWrite, handle); }
+
+uint16_t DosCreate(HostPath hostPath, int32_t& handle) {
+    return OpenHostPath(hostPath, CreateFlags, AccessReadWrite, handle);
 }
 
-uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) {
-    return OpenTranslated(name, O_RDWR | O_CREAT | O_EXCL, access, handle);
+uint16_t DosCreateNew(Text name, uint8_t access, int32_t& handle) { return OpenName(name, CreateNewFlags, access, handle); }
+
+uint16_t DosCreateNew(HostPath hostPath, uint8_t access, int32_t& handle) {
+    return OpenHostPath(hostPath, CreateNewFlags, access, handle);
 }
 
 uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {
@@ -169,7 +181,7 @@ uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& de
             delivered = static_cast<uint32_t>(n);
             return 0;
         }
-        if (errno != EINTR) return Failed(handle, errno);
+        if (errno != EINTR) return CodeOfHandleFailure(handle, errno);
         TakePendingSignals();  // a break that interrupted the wait
     }
 }
@@ -200,7 +212,7 @@ uint16_t WriteHandle(int32_t handle, const void* bytes, uint16_t count, uint16_t
         NoteHandleFailure(handle, failure, ErrorDiskFull);  // the runtime's short write
         return 0;
     }
-    return Failed(handle, failure);
+    return CodeOfHandleFailure(handle, failure);
 }
 
 }  // namespace
@@ -222,7 +234,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     // DOS file pointers are unsigned: a negative offset from the start is far out.
     off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
     off_t result = lseek(handle, distance, whence);
-    if (result < 0) return errno == ESPIPE ? 0 : Failed(handle, errno);  // devices stay at 0
+    if (result < 0) return errno == ESPIPE ? 0 : CodeOfHandleFailure(handle, errno);  // devices stay at 0
     position = static_cast<uint32_t>(result);
     return 0;
 }
@@ -230,7 +242,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
 uint16_t DosFileSize(int32_t handle, uint32_t& size) {
     size = 0;
     struct stat info;
-    if (fstat(handle, &info) != 0) return Failed(handle, errno);
+    if (fstat(handle, &info) != 0) return CodeOfHandleFailure(handle, errno);
     if (!S_ISREG(info.st_mode)) return 0;  // devices and pipes have no size, as at a seek
     // A DOS size holds 32 bits; a larger file says the largest. Compared as
     // 64 bits, whatever width off_t has on this host.
@@ -241,7 +253,7 @@ uint16_t DosFileSize(int32_t handle, uint32_t& size) {
 
 uint16_t DosClose(int32_t handle) {
     if (handle >= 0 && handle < FirstFileHandle) return 0;
-    uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : Failed(handle, errno);
+    uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : CodeOfHandleFailure(handle, errno);
     ForgetHandle(handle);
     return code;
 }
@@ -249,7 +261,7 @@ uint16_t DosClose(int32_t handle) {
 uint16_t DosDeviceInfo(int32_t handle, uint16_t& info) {
     info = 0;
     struct stat status;
-    if (fstat(handle, &status) != 0) return Failed(handle, errno);
+    if (fstat(handle, &status) != 0) return CodeOfHandleFailure(handle, errno);
     if (S_ISCHR(status.st_mode)) info = DeviceInfoCharacterDevice;
     return 0;
 }

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -114,10 +113,7 @@ void NameHandle(int fd, const char* path) {
     if (slot == nullptr) slot = NameSlot(FreeSlot);
     if (slot == nullptr) return;
     slot->fd = fd;
-    size_t length = std::strlen(path);
-    if (length >= sizeof slot->path) length = sizeof slot->path - 1;
-    std::memcpy(slot->path, path, length);
-    slot->path[length] = '\0';
+    slot->path[AppendBytes(slot->path, 0, sizeof slot->path - 1, Lit(path))] = '\0';
 }
 
 const char* HandleName(int fd) {
@@ -194,9 +190,11 @@ bool FindOnPath(const char* name, char* out) {
         const char* end = std::strchr(dir, ':');
         int length = end != nullptr ? static_cast<int>(end - dir) : static_cast<int>(std::strlen(dir));
         // An empty entry is the working directory.
-        int n = length == 0 ? std::snprintf(out, HostPathMax, "./%s", name)
-                            : std::snprintf(out, HostPathMax, "%.*s/%s", length, dir, name);
-        if (n < HostPathMax && IsProgramFile(out)) return true;
+        bool cut = false;
+        int n = AppendBytes(out, 0, HostPathMax - 1, length == 0 ? Lit(".") : Text{dir, length}, cut);
+        n = AppendBytes(out, n, HostPathMax - 1, Lit("/"), cut);
+        out[AppendBytes(out, n, HostPathMax - 1, Lit(name), cut)] = '\0';
+        if (!cut && IsProgramFile(out)) return true;
         if (end == nullptr) return false;
         dir = end;
     }

@@ -1,8 +1,8 @@
-// The files a directory search does not show: every regular file of a
-// directory by its host name, long names, blanks and lower case included,
-// for a report of what the search leaves out. One walk at a time, in the
-// order of the host's directory read, with no table: the caller keeps what
-// it needs.
+// The directory's listing, the files a directory search does not show:
+// every regular file of a directory by its host name, long names, blanks
+// and lower case included, for a report of what the search leaves out. One
+// listing at a time, in the order of the host's directory read, with no
+// table: the caller keeps what it needs.
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -16,8 +16,8 @@
 
 namespace {
 
-HostDirectory walked{-1, 0, 0, 0, {}};
-char walkedPath[HostPathMax];
+HostDirectory listed{-1, 0, 0, 0, {}};
+char listedPath[HostPathMax];
 
 // A regular file, as the directory read gives the kind, or as a stat
 // (following a link) says where it gives none.
@@ -25,34 +25,32 @@ bool IsRegularFile(const char* host, uint8_t hostType) {
     if (hostType == DT_REG) return true;
     if (hostType != DT_UNKNOWN && hostType != DT_LNK) return false;
     struct stat info;
-    return fstatat(walked.fd, host, &info, 0) == 0 && S_ISREG(info.st_mode);
+    return fstatat(listed.fd, host, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
 
-void FindFirstHostFile(Text directory, HostFileRec& rec) {
-    CloseHostDirectory(walked);
-    Text cut{directory.data, directory.length > DosPathMax ? DosPathMax : directory.length};
-    SayCutPath(directory, DosPathMax);
-    DosError = TranslateName(cut, true, walkedPath);
+void ListFirstFile(Text directory, ListedFile& rec) {
+    CloseHostDirectory(listed);
+    DosError = TranslateName(CutDosPath(directory), true, listedPath);
     if (DosError != 0) return;
-    if (!OpenHostDirectory(walkedPath, walked)) {
+    if (!OpenHostDirectory(listedPath, listed)) {
         DosError = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
-        NoteHostFailure(walkedPath, errno, DosError);
+        NoteHostFailure(Lit(listedPath), errno, DosError);
         return;
     }
-    FindNextHostFile(rec);
+    ListNextFile(rec);
 }
 
-void FindNextHostFile(HostFileRec& rec) {
-    while (walked.fd >= 0) {
-        const char* host = NextHostName(walked);
+void ListNextFile(ListedFile& rec) {
+    while (listed.fd >= 0) {
+        const char* host = NextHostName(listed);
         if (host == nullptr) break;
-        if (!IsRegularFile(host, walked.type)) continue;
+        if (!IsRegularFile(host, listed.type)) continue;
         Assign(rec.name, Lit(host));
         DosError = 0;
         return;
     }
-    CloseHostDirectory(walked);
+    CloseHostDirectory(listed);
     DosError = ErrorNoMoreFiles;
 }

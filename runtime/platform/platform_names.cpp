@@ -17,15 +17,9 @@
 
 namespace {
 
-bool SameIgnoringCase(const char* a, const char* b, int length) {
-    for (int i = 0; i < length; ++i)
-        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-    return b[length] == '\0';
-}
-
 // A path that cannot be, noted for the line that names the failure.
 uint16_t PathNotFound(const char* object, int hostError) {
-    NoteHostFailure(object, hostError, ErrorPathNotFound);
+    NoteHostFailure(Lit(object), hostError, ErrorPathNotFound);
     return ErrorPathNotFound;
 }
 
@@ -85,7 +79,7 @@ bool FindCaseMatch(char* out, int start, int end) {
     bool found = false;
     int length = end - start;
     while (const char* name = NextHostName(dir)) {
-        if (!SameIgnoringCase(out + start, name, length)) continue;
+        if (!SameIgnoringCase(Text{out + start, length}, Lit(name))) continue;
         if (!found || std::strcmp(name, best) < 0) {
             std::strcpy(best, name);
             found = true;
@@ -150,28 +144,35 @@ uint16_t ResolveCase(char* out, bool resolveLast) {
 
 }  // namespace
 
-uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
-    uint16_t code = ApplyDriveAndSlashes(dosName, out);
-    if (code != 0) return code;
-    return ResolveCase(out, resolveLast);
+uint16_t ResolveHostPath(HostPath path, bool resolveLast, char* out) {
+    int length = path.length < 0 ? 0 : path.length;
+    const void* nul = length > 0 ? std::memchr(path.data, '\0', static_cast<size_t>(length)) : nullptr;
+    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - path.data);
+    bool cut = false;
+    out[AppendBytes(out, 0, HostPathMax - 1, Text{path.data, length}, cut)] = '\0';
+    return cut ? PathNotFound(out, ENAMETOOLONG) : ResolveCase(out, resolveLast);
 }
 
-uint16_t ResolveHostPath(Text hostPath, char* out) {
-    int length = hostPath.length < 0 ? 0 : hostPath.length;
-    const void* nul = length > 0 ? std::memchr(hostPath.data, '\0', static_cast<size_t>(length)) : nullptr;
-    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - hostPath.data);
-    if (length >= HostPathMax) {
-        std::memcpy(out, hostPath.data, HostPathMax - 1);
-        out[HostPathMax - 1] = '\0';
-        return PathNotFound(out, ENAMETOOLONG);
-    }
-    if (length > 0) std::memcpy(out, hostPath.data, static_cast<size_t>(length));
-    out[length] = '\0';
-    return ResolveCase(out, true);
+uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
+    static char converted[HostPathMax];  // the host path the name becomes; off the stack
+    uint16_t code = ApplyDriveAndSlashes(dosName, converted);
+    if (code != 0) return code;
+    return ResolveHostPath(HostPath{converted, static_cast<int>(std::strlen(converted))}, resolveLast, out);
 }
 
 bool NameExists(Text name) {
     static char path[HostPathMax];  // off the stack
     struct stat info;
     return TranslateName(name, true, path) == 0 && stat(path, &info) == 0;
+}
+
+Text CutDosPath(Text path) {
+    SayCutPath(path, DosPathMax);
+    return Text{path.data, path.length > DosPathMax ? DosPathMax : path.length};
+}
+
+Text NameToBind(Text name) {
+    int length = 0;
+    while (length < name.length && name.data[length] != '\0') ++length;
+    return CutDosPath(Text{name.data, length});
 }

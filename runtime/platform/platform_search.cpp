@@ -238,7 +238,7 @@ uint16_t Collect(const char* directory, const Pattern& pattern, uint8_t mask) {
     static HostDirectory dir;  // off the stack
     if (!OpenHostDirectory(directory, dir)) {
         uint16_t code = errno == ENOENT ? uint16_t{ErrorPathNotFound} : DosCodeFromErrno(errno);
-        NoteHostFailure(directory, errno, code);
+        NoteHostFailure(Lit(directory), errno, code);
         return code;
     }
     std::strcpy(searchDirectory, directory);
@@ -280,9 +280,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
     foundCount = 0;
     searchDetail = detail;
     rec.next = 0;
-    Text cut{pattern.data, pattern.length > DosPathMax ? DosPathMax : pattern.length};
-    SayCutPath(pattern, DosPathMax);
-    DosError = TranslateName(cut, false, path);
+    DosError = TranslateName(CutDosPath(pattern), false, path);
     if (DosError != 0) return;
     std::strcpy(searchPattern, path);
     char* slash = std::strrchr(path, '/');
@@ -303,7 +301,7 @@ void FindFirst(Text pattern, uint8_t attributeMask, SearchRec& rec, SearchDetail
 void FindNext(SearchRec& rec) {
     if (rec.next >= foundCount) {
         DosError = ErrorNoMoreFiles;
-        NoteHostFailure(searchPattern, ENOENT, ErrorNoMoreFiles);
+        NoteHostFailure(Lit(searchPattern), ENOENT, ErrorNoMoreFiles);
         GiveBackTable();
         return;
     }

@@ -32,12 +32,8 @@ int tailLength = 0;
 char programPath[HostPathMax];
 
 // Appends text to programPath, cut at its capacity.
-void AppendPath(int& length, const char* text, int count) {
-    int room = HostPathMax - 1 - length;
-    if (count > room) count = room;
-    if (count <= 0) return;
-    std::memcpy(programPath + length, text, static_cast<size_t>(count));
-    length += count;
+void AppendPath(int& length, Text text) {
+    length = AppendBytes(programPath, length, HostPathMax - 1, text);
     programPath[length] = '\0';
 }
 
@@ -51,8 +47,8 @@ void FromWorkingDirectory(const char* name) {
         name += 2;
         while (*name == '/') ++name;
     }
-    if (length == 0 || programPath[length - 1] != '/') AppendPath(length, "/", 1);
-    AppendPath(length, name, static_cast<int>(std::strlen(name)));
+    if (length == 0 || programPath[length - 1] != '/') AppendPath(length, Lit("/"));
+    AppendPath(length, Lit(name));
 }
 
 void AddExtensionWhenMissing() {
@@ -60,7 +56,7 @@ void AddExtensionWhenMissing() {
     last = last ? last + 1 : programPath;
     if (std::strchr(last + (last[0] == '.' ? 1 : 0), '.') != nullptr) return;
     int length = static_cast<int>(std::strlen(programPath));
-    AppendPath(length, ".EXE", 4);
+    AppendPath(length, Lit(".EXE"));
 }
 
 void RecordProgramPath(const char* name) {
@@ -71,7 +67,7 @@ void RecordProgramPath(const char* name) {
     if (std::strchr(name, '/') == nullptr && FindOnPath(name, found)) name = found;
     if (name[0] == '/') {
         int length = 0;
-        AppendPath(length, name, static_cast<int>(std::strlen(name)));
+        AppendPath(length, Lit(name));
     } else {
         FromWorkingDirectory(name);
     }
@@ -88,8 +84,8 @@ long JoinedLength(int argc, char** argv) {
 void RecordTail(int argc, char** argv) {
     tailLength = 0;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1 && tailLength < TailMax) commandTail[tailLength++] = ' ';
-        for (const char* p = argv[i]; *p != '\0' && tailLength < TailMax; ++p) commandTail[tailLength++] = *p;
+        if (i > 1) tailLength = AppendBytes(commandTail, tailLength, TailMax, Lit(" "));
+        tailLength = AppendBytes(commandTail, tailLength, TailMax, Lit(argv[i]));
     }
     commandTail[tailLength] = '\0';
 }
@@ -135,7 +131,7 @@ WorkString Arg(int n) {
     return result;
 }
 
-Text ProgramHostPath() { return Lit(programPath); }
+HostPath ProgramHostPath() { return HostPathLit(programPath); }
 
 namespace {
 
@@ -148,9 +144,11 @@ bool FindShippedProgram(const char* name, char* out) {
     if (length > 0) {
         out[length] = '\0';
         char* slash = std::strrchr(out, '/');
-        if (slash != nullptr && (slash - out) + 1 + std::strlen(name) < static_cast<size_t>(HostPathMax)) {
-            std::strcpy(slash + 1, name);
-            if (IsProgramFile(out)) return true;
+        if (slash != nullptr) {
+            bool cut = false;
+            int n = AppendBytes(out, static_cast<int>(slash + 1 - out), HostPathMax - 1, Lit(name), cut);
+            out[n] = '\0';
+            if (!cut && IsProgramFile(out)) return true;
         }
     }
     return FindOnPath(name, out);
@@ -158,14 +156,18 @@ bool FindShippedProgram(const char* name, char* out) {
 
 }  // namespace
 
-Text CommandInterpreter(Text shippedName) {
+// The kind of a COMSPEC is decided here, by the value itself: one that
+// names a host file is an absolute host path.
+ChildProgram CommandInterpreter(Text shippedName) {
     static char path[HostPathMax];
     const char* comspec = std::getenv("COMSPEC");
-    if (comspec != nullptr && comspec[0] != '\0') return Lit(comspec);
+    if (comspec != nullptr && comspec[0] == '/') return ChildProgram{Lit(comspec), HostPathLit(comspec)};
+    if (comspec != nullptr && comspec[0] != '\0') return DosProgram(Lit(comspec));
     static char name[HostPathMax];
     int length = AppendBytes(name, 0, HostPathMax - 1, shippedName);
     name[length] = '\0';
-    return FindShippedProgram(name, path) ? Lit(path) : Lit("");
+    if (!FindShippedProgram(name, path)) return DosProgram(Lit(""));  // none: the start fails as for an unset COMSPEC
+    return ChildProgram{Lit(path), HostPathLit(path)};
 }
 
 // ---- setup places ----
@@ -179,24 +181,23 @@ char placeText[SetupPlacesMax][HostPathMax];
 
 // Appends "<directory><below>/<package>/<name>" to places when it is a whole
 // host path; returns the new count.
-int AddPlace(Text* places, int count, const char* directory, const char* below, Text fileName) {
+int AddPlace(HostPath* places, int count, const char* directory, const char* below, Text fileName) {
     char* path = placeText[count];
     constexpr int room = HostPathMax - 1;
-    int n = AppendBytes(path, 0, room, Lit(directory));
-    n = AppendBytes(path, n, room, Lit(below));
-    n = AppendBytes(path, n, room, Lit("/" KV_SETUP_DIRECTORY "/"));
-    n = AppendBytes(path, n, room, fileName);
-    size_t whole = std::strlen(directory) + std::strlen(below) + std::strlen("/" KV_SETUP_DIRECTORY "/");
-    whole += static_cast<size_t>(fileName.length);
-    if (whole > static_cast<size_t>(room)) return count;
+    bool cut = false;
+    int n = AppendBytes(path, 0, room, Lit(directory), cut);
+    n = AppendBytes(path, n, room, Lit(below), cut);
+    n = AppendBytes(path, n, room, Lit("/" KV_SETUP_DIRECTORY "/"), cut);
+    n = AppendBytes(path, n, room, fileName, cut);
+    if (cut) return count;
     path[n] = '\0';
-    places[count] = Text{path, n};
+    places[count] = HostPath{path, n};
     return count + 1;
 }
 
 }  // namespace
 
-int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]) {
+int SetupPlaces(Text fileName, HostPath (&places)[SetupPlacesMax]) {
     int count = 0;
     // A relative XDG_CONFIG_HOME is no place: the default then holds.
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -209,11 +210,12 @@ int SetupPlaces(Text fileName, Text (&places)[SetupPlacesMax]) {
     return AddPlace(places, count, "/etc", "", fileName);
 }
 
-bool InUnsearchableDirectory(Text hostPath) {
+bool InUnsearchableDirectory(HostPath hostPath) {
     static char path[HostPathMax];
-    if (hostPath.length <= 0 || hostPath.length >= HostPathMax) return false;
-    std::memcpy(path, hostPath.data, static_cast<size_t>(hostPath.length));
-    path[hostPath.length] = '\0';
+    bool cut = false;
+    int n = AppendBytes(path, 0, HostPathMax - 1, hostPath.View(), cut);
+    if (n == 0 || cut) return false;
+    path[n] = '\0';
     struct stat info;
     return stat(path, &info) != 0 && errno == EACCES;
 }
@@ -270,17 +272,10 @@ const char* longLineHint = nullptr;
 // The refusal of a command line too long to pass; its hint when the line
 // came in several arguments.
 [[noreturn]] void RefuseLongCommandLine(int argc) {
-    static char words[256];
-    constexpr int capacity = sizeof words - 1;
-    int n = AppendBytes(words, 0, capacity, Lit("command line"));
     if (longLineHint != nullptr && argc > 2) {
         char digits[11];
-        n = AppendBytes(words, n, capacity, Lit(" longer than "));
-        n = AppendBytes(words, n, capacity, Text{digits, DecimalDigits(CommandTailMax, digits)});
-        n = AppendBytes(words, n, capacity, Lit(" characters; "));
-        n = AppendBytes(words, n, capacity, Lit(longLineHint));
-        words[n] = '\0';
-        WriteDiagnostic("", words);
+        Text limit{digits, DecimalDigits(CommandTailMax, digits)};
+        SayLine(Lit(""), {Lit("command line longer than "), limit, Lit(" characters; "), Lit(longLineHint)});
         HostExit(1);
     }
     RefuseCommandLine(Lit("command line"), CommandTailMax);
@@ -304,15 +299,7 @@ void StartPlatform(int argc, char** argv, ConsoleUse use) {
 }
 
 void RefuseCommandLine(Text what, int limit) {
-    static char words[256];
-    constexpr int capacity = sizeof words - 1;
     char digits[11];
-    Text number{digits, DecimalDigits(limit, digits)};
-    int n = AppendBytes(words, 0, capacity, what);
-    n = AppendBytes(words, n, capacity, Lit(" longer than "));
-    n = AppendBytes(words, n, capacity, number);
-    n = AppendBytes(words, n, capacity, Lit(" characters"));
-    words[n] = '\0';
-    WriteDiagnostic("", words);
+    SayLine(Lit(""), {what, Lit(" longer than "), Text{digits, DecimalDigits(limit, digits)}, Lit(" characters")});
     HostExit(1);
 }

@@ -76,6 +76,7 @@ struct PasteCase {
 
 const PasteCase PasteCases[] = {
     {"My BBS/descfind", ""},
+    {"sub\\101/descfind", ""},  // the text \101 in the word stays itself
     {"descfind", "L`touch${IFS}x`.LST"},
     {"descfind", "-n.LST"},
     {"descfind", "it's.LST"},
@@ -109,16 +110,44 @@ TEST(DescfindDiagnostics, LineFeedSuggestionIsSafeToPaste) {
     }
 }
 
-// A name with control bytes is shown escaped, which is not its name: no
-// command is suggested for it, and the line says so.
-TEST(DescfindDiagnostics, NoCommandForANameWithControlBytes) {
-    ScratchDir dir;
-    std::string list = "x\x1B[2J.LST";
-    dir.Write("descfind.cfg", list + " 1 14\r\n");
-    dir.Write(list, "FOO.ZIP  foo\n");
-    Ending r = RunDescfind(dir, {"dl/*.*"});
-    EXPECT_TRUE(SafeLinesHolding(r.err, {{"descfind: warning: x\\033[2J.LST: ", "LF", "control"}})) << Escaped(r.err);
-    EXPECT_EQ(r.err.find("sed"), std::string::npos) << Escaped(r.err);
+// A name with control bytes is shown escaped, which is not its name; the
+// command names it in dollar quotes, every control, quote and backslash an
+// octal escape. Pasted into a shell that has them (bash), it converts the
+// file; a shell without them (dash) takes the word for one quoted name that
+// is not there, and runs nothing else either.
+TEST(DescfindDiagnostics, CommandForANameWithControlBytes) {
+    const struct {
+        std::string list;
+        std::string shown;  // the object, escaped
+        std::string word;   // the command's shell word
+    } cases[] = {
+        {"x\x1B[2J.LST", "x\\033[2J.LST", "$'x\\033[2J.LST'"},
+        {"it's\x07.LST", "it's\\007.LST", "$'it\\047s\\007.LST'"},
+        {"-\x9B" "1\xC3\xA9\xFF.LST", "-\\2331\xC3\xA9\xFF.LST", "$'./-\\2331\xC3\xA9\\377.LST'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Escaped(c.list));
+        ScratchDir dir;
+        dir.Write("descfind.cfg", c.list + " 1 14\r\n");
+        dir.Write(c.list, "FOO.ZIP  foo\nBAR.ZIP  bar\n");
+        Ending r = RunDescfind(dir, {"dl/*.*"});
+        std::string line = "descfind: warning: " + c.shown +
+                           ": lines end in LF alone, so the file reads as one line; convert it to CR LF: sed -i "
+                           "'s/\\r*$/\\r/' " + c.word;
+        ASSERT_TRUE(SafeLinesHolding(r.err, {{line}})) << Escaped(r.err);
+        EXPECT_EQ(ErrorLines(r.err)[0], line) << Escaped(r.err);
+        std::string command = line.substr(line.find("sed -i "));
+        std::set<std::string> before = Names(dir.path);
+        Launch shell;
+        shell.workDir = dir.path;
+        RunProgram("/bin/sh", {"-c", command}, shell);
+        EXPECT_EQ(Names(dir.path), before) << "the command made or removed a file";
+        EXPECT_EQ(Escaped(dir.Read(c.list)), Escaped("FOO.ZIP  foo\nBAR.ZIP  bar\n"));
+        Ending pasted = RunProgram("/bin/bash", {"-c", command}, shell);
+        EXPECT_EQ(pasted.exitCode, 0) << Escaped(pasted.err);
+        EXPECT_EQ(Escaped(dir.Read(c.list)), Escaped("FOO.ZIP  foo\r\nBAR.ZIP  bar\r\n"));
+        EXPECT_EQ(Names(dir.path), before) << "the command made or removed a file";
+    }
 }
 
 // A path longer than 79 characters is cut before it is used; a line names

@@ -24,7 +24,7 @@ ChildRun RunForOutput(const std::string& program, const std::vector<std::string>
                       size_t most = 1 << 20) {
     std::vector<Text> texts;
     for (const std::string& a : args) texts.push_back(T(a));
-    ChildRun run{StartChildOutput(T(program), texts.data(), static_cast<int>(texts.size()), limitMs), "", {}};
+    ChildRun run{StartChildOutput(HostPathLit(program.c_str()), texts.data(), static_cast<int>(texts.size()), limitMs), "", {}};
     if (run.started != 0) return run;
     char block[4096];
     uint16_t delivered = 0;
@@ -105,12 +105,12 @@ TEST(HostFiles, EveryRegularFileByItsHostName) {
     ASSERT_EQ(symlink("FOO.ZIP", dir.At("LINK.ZIP").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", dir.At("BROKEN").c_str()), 0);
     std::vector<std::string> seen;
-    static HostFileRec rec;
-    for (FindFirstHostFile(T(dir.path), rec); DosError == 0; FindNextHostFile(rec)) seen.push_back(S(rec.name));
+    static ListedFile rec;
+    for (ListFirstFile(T(dir.path), rec); DosError == 0; ListNextFile(rec)) seen.push_back(S(rec.name));
     EXPECT_EQ(DosError, ErrorNoMoreFiles);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{".hidden", "FOO.ZIP", "LINK.ZIP", "a.b.c", "long name.zip", "lower.txt"}));
-    FindFirstHostFile(T(dir.At("nowhere")), rec);
+    ListFirstFile(T(dir.At("nowhere")), rec);
     EXPECT_EQ(DosError, ErrorPathNotFound);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform.h"
 #include "scratch_dir.h"
+#include "text_view.h"
 
 namespace {
 
@@ -26,13 +27,34 @@ TEST(CommandInterpreter, ComspecElseTheShippedOne) {
     for (const auto& c : cases) {
         if (c.comspec == nullptr) unsetenv("COMSPEC");
         else setenv("COMSPEC", c.comspec, 1);
-        Text found = CommandInterpreter(Lit("kvcommand"));
+        Text found = CommandInterpreter(Lit("kvcommand")).name;
         EXPECT_EQ(std::string(found.data, static_cast<size_t>(found.length)), c.value) << (c.comspec ? c.comspec : "unset");
     }
     setenv("PATH", dir.At("nothing").c_str(), 1);
     unsetenv("COMSPEC");
-    EXPECT_EQ(CommandInterpreter(Lit("kvcommand")).length, 0) << "no kvcommand anywhere";
+    EXPECT_EQ(CommandInterpreter(Lit("kvcommand")).name.length, 0) << "no kvcommand anywhere";
     setenv("PATH", path.c_str(), 1);
+}
+
+// The interpreter's kind is the platform's to decide: a COMSPEC that names
+// a host file is a host path (started whole); any other COMSPEC is a DOS
+// path, translated and cut at each start. (The shipped interpreter is a host
+// path too: ATCLOCK's runs start it.)
+TEST(CommandInterpreter, TheKindComesWithIt) {
+    const struct {
+        const char* comspec;
+        bool hostPath;
+    } cases[] = {{"/x/kv.com", true}, {"C:\\DOS\\COMMAND.COM", false}, {"command.com", false}, {"./kv.com", false}};
+    for (const auto& c : cases) {
+        setenv("COMSPEC", c.comspec, 1);
+        ChildProgram found = CommandInterpreter(Lit("kvcommand"));
+        EXPECT_EQ(S(found.name), c.comspec);
+        EXPECT_EQ(found.host.data != nullptr, c.hostPath) << c.comspec;
+        if (c.hostPath) {
+            EXPECT_EQ(S(found.host.View()), c.comspec);
+        }
+    }
+    unsetenv("COMSPEC");
 }
 
 }  // namespace

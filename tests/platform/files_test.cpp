@@ -60,6 +60,39 @@ TEST(FileHandles, OpenAndCreateErrors) {
     EXPECT_EQ(DosClose(3), 0);  // handles 0 to 4 are never closed
 }
 
+// The two kinds of path at the open: a DOS name is translated ("\\" to "/",
+// a drive through its DOSDRIVE_ variable: none is 3 at the open), a host
+// path is taken as it is, whole past the DOS length, a backslash a byte of
+// its name; both have their letter case looked up.
+TEST(FileHandles, DosNamesAndHostPathsOpenEachByItsKind) {
+    ScratchDir dir;
+    dir.Write("sub/plain.txt", "dos");
+    dir.Write("back\\slash.txt", "host");
+    std::string deep = "sub/" + std::string(90, 'd') + ".txt";
+    dir.Write(deep, "deep");
+    setenv("DOSDRIVE_Q", dir.path.c_str(), 1);
+    unsetenv("DOSDRIVE_Z");
+    int32_t handle = -1;
+    ASSERT_EQ(DosOpen(T("Q:\\SUB\\PLAIN.TXT"), AccessReadOnly, handle), 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(DosOpen(T("Z:\\PLAIN.TXT"), AccessReadOnly, handle), 3);
+    std::string hostName = dir.At("BACK\\SLASH.TXT");
+    ASSERT_EQ(DosOpen(HostPathLit(hostName.c_str()), AccessReadOnly, handle), 0) << "a backslash is a byte of a host name";
+    EXPECT_EQ(S(HostNameOf(handle).View()), dir.At("back\\slash.txt"));
+    EXPECT_EQ(DosClose(handle), 0);
+    std::string whole = dir.At(deep);
+    ASSERT_GT(whole.size(), static_cast<size_t>(DosPathMax));
+    ASSERT_EQ(DosOpen(HostPathLit(whole.c_str()), AccessReadOnly, handle), 0) << "a host path is never cut";
+    EXPECT_EQ(DosClose(handle), 0);
+    std::string created = dir.At("sub/New.Txt");
+    ASSERT_EQ(DosCreate(HostPathLit(created.c_str()), handle), 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(DosCreateNew(HostPathLit(created.c_str()), AccessReadWrite, handle), 80);
+    EXPECT_EQ(DosOpen(HostPathLit(created.c_str()), 7, handle), 12);
+    std::string tooLong(HostPathMax, 'x');
+    EXPECT_EQ(DosOpen(HostPathLit(tooLong.c_str()), AccessReadOnly, handle), 3);
+}
+
 TEST(FileHandles, HostErrorsAsDosCodes) {
     const struct {
         int host;

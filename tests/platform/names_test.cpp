@@ -66,4 +66,20 @@ TEST(TranslateName, PatternKeepsItsLastComponent) {
     EXPECT_EQ(std::string(out), dir.path + "/Files/*.ZIP");
 }
 
+// The last component of a path, DOS or host, as ATCLOCK names a COMSPEC's
+// program and DESCFIND the setup file: past the last "/", "\" or ":".
+TEST(LastComponent, PastTheLastSeparatorOfEitherKind) {
+    const struct {
+        const char* path;
+        const char* last;
+    } cases[] = {
+        {"/usr/bin/bash", "bash"}, {"C:\\BIN\\SH.EXE", "SH.EXE"}, {"C:SH", "SH"}, {"kvcommand", "kvcommand"},
+        {"/etc/kelvane-utils/", ""}, {"", ""}, {"a\\b/c:d", "d"},
+    };
+    for (const auto& c : cases) {
+        Text last = LastComponent(Lit(c.path));
+        EXPECT_EQ(std::string(last.data, static_cast<size_t>(last.length)), c.last) << c.path;
+    }
+}
+
 }  // namespace

@@ -1,12 +1,17 @@
-// The error report's exact text and the heap arena's first fit, in process;
-// the stops themselves are seen from outside in the stop tests.
+// The error report's exact text, the failure note that goes with the
+// pending code, and the heap arena's first fit, in process; the stops
+// themselves are seen from outside in the stop tests.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "dos_errors.h"
 #include "error_stop.h"
 #include "heap.h"
+#include "line_file.h"
 
 namespace {
 
@@ -32,6 +37,50 @@ TEST(ReportTest, PlaceIsTheOffsetInTheImage) {
     uint32_t b = PlaceOf(reinterpret_cast<const char*>(&FormatErrorReport) + 16);
     EXPECT_EQ(b - a, 16u);
     EXPECT_LT(a, 0x01000000u) << "a place inside the program, not a raw address";
+}
+
+// What standard error took while body ran.
+template <typename Body>
+std::string StandardErrorOf(Body body) {
+    std::FILE* taken = std::tmpfile();
+    int saved = dup(STDERR_FILENO);
+    dup2(fileno(taken), STDERR_FILENO);
+    body();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(taken);
+    for (int c; (c = std::fgetc(taken)) != EOF;) text += static_cast<char>(c);
+    std::fclose(taken);
+    return text;
+}
+
+// A note explains the failure it was made for and no other: a failure the
+// runtime meets itself is never said with an earlier note of its code, a
+// service's failure made pending is said with the service's note, and a
+// note once said is spent. (The program's name is empty: this is no
+// program.)
+TEST(FailureNoteTest, ANoteExplainsOnlyTheFailureItWasMadeFor) {
+    TakeIoError();
+    LineFile closed{};
+    BindName(closed, Lit("CLOSED.TXT"));
+    std::string own = StandardErrorOf([&] {
+        NoteFailure(Lit("elsewhere"), Lit("an earlier failure"), ErrorNotOpenForInput);
+        WorkString line;
+        ReadLine(closed, line);  // 104, met by the runtime itself
+        SayFailure(TakeIoError());
+    });
+    EXPECT_EQ(own, ": runtime: file not open for reading (error 104)\n");
+    LineFile missing{};
+    BindName(missing, Lit("/nonexistent-kv/MISSING.TXT"));
+    std::string noted = StandardErrorOf([&] {
+        OpenForReading(missing);  // 3, noted by the open
+        uint16_t failure = TakeIoError();
+        SayFailure(failure);
+        SayFailure(failure);
+    });
+    EXPECT_EQ(noted, ": /nonexistent-kv/MISSING.TXT: No such file or directory (error 3)\n"
+                     ": runtime: failed (error 3)\n");
 }
 
 TEST(HeapTest, FirstFitReusesFreedRoomAndFillsTheArenaExactly) {

@@ -406,6 +406,23 @@ TEST_F(LineFileTest, BindNameKeeps79CharactersAndStopsAtNul) {
     EXPECT_EQ(file.state, FileState::Closed);
 }
 
+// A file bound to a host path keeps no DOS name of it: its opens take the
+// path whole, never cut to 79 characters, and it is no standard file.
+TEST_F(LineFileTest, BoundToAHostPathOpensItWhole) {
+    std::string whole = Name((std::string(90, 'h') + ".txt").c_str());
+    ASSERT_GT(whole.size(), static_cast<size_t>(LineFileNameCapacity));
+    LineFile file{};
+    BindName(file, HostPathLit(whole.c_str()));
+    EXPECT_EQ(file.nameLength, 0);
+    CreateForWriting(file);
+    WriteLine(file, Lit("kept"));
+    CloseLineFile(file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read(std::string(90, 'h') + ".txt"), "kept\r\n");
+    BindName(file, T(Name("OUT.TXT")));
+    EXPECT_EQ(file.hostPath.data, nullptr) << "a DOS name binds no host path";
+}
+
 TEST_F(LineFileTest, SetBufferBeforeBindNameIsForgotten) {
     LineFile file{};
     static char area[1024];

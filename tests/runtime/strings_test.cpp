@@ -7,6 +7,7 @@
 
 #include "bounded_string.h"
 #include "numbers.h"
+#include "shown_names.h"
 #include "text_view.h"
 
 namespace {
@@ -37,6 +38,65 @@ TEST(BoundedStringTest, AppendBytesCutsAtCapacity) {
         for (int i = c.capacity > n ? c.capacity : n; i < static_cast<int>(sizeof chars); ++i)
             EXPECT_EQ(chars[i], '#') << c.start << ": byte " << i << " past the capacity";
     }
+}
+
+// The same append says when it cut, and a chain of appends keeps saying so:
+// a path built of pieces knows whether it stayed whole.
+TEST(BoundedStringTest, AppendBytesSaysWhenItCut) {
+    for (const auto& c : appendCases) {
+        char chars[8];
+        int length = static_cast<int>(std::strlen(c.start));
+        std::memcpy(chars, c.start, static_cast<size_t>(length));
+        bool cut = false;
+        int n = AppendBytes(chars, length, c.capacity, c.source, cut);
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected))) << c.start << " + " << c.capacity;
+        bool whole = c.source.length <= 0 || n - length == c.source.length;
+        EXPECT_EQ(cut, !whole) << c.start << " + " << c.capacity;
+    }
+    char path[6];
+    bool cut = false;
+    int n = AppendBytes(path, 0, 6, Lit("/etc"), cut);
+    n = AppendBytes(path, n, 6, Lit("/kv"), cut);
+    EXPECT_TRUE(cut);
+    n = AppendBytes(path, n, 6, Lit(""), cut);
+    EXPECT_TRUE(cut) << "a cut stays said";
+    EXPECT_EQ(std::string(path, static_cast<size_t>(n)), "/etc/k");
+}
+
+TEST(BoundedStringTest, SameIgnoringCaseFoldsAsciiLettersOnly) {
+    EXPECT_TRUE(SameIgnoringCase(T("bash"), T("BASH")));
+    EXPECT_TRUE(SameIgnoringCase(T(""), T("")));
+    EXPECT_FALSE(SameIgnoringCase(T("bash"), T("bas")));
+    EXPECT_FALSE(SameIgnoringCase(T("sh"), T("sk")));
+    EXPECT_FALSE(SameIgnoringCase(T("\xE4"), T("\xC4"))) << "letters above 7Fh keep their case";
+}
+
+// A name in a suggested command, by the one name-showing function: without
+// controls in single quotes as it is (a backslash too: the word is never
+// escaped again), with controls in dollar quotes where every control, byte
+// of no UTF-8 sequence, quote and backslash is an octal escape, so the word
+// holds no quote but its own two. Whole or not at all.
+struct WordCase { std::string name; const char* word; };
+const WordCase wordCases[] = {
+    {"C:\\DL\\033.LST", "'C:\\DL\\033.LST'"},
+    {"x\x1B[2J.LST", "$'x\\033[2J.LST'"},
+    {"a\nb", "$'a\\012b'"},
+    {"it's\x07\\033", "$'it\\047s\\007\\134033'"},
+    {"-\x9B" "1", "$'./-\\2331'"},
+    {"caf\xC3\xA9\x7F\xFF", "$'caf\xC3\xA9\\177\\377'"},
+    {std::string("\0end\n", 5), "$'\\000end\\012'"},
+};
+
+TEST(ShownNames, ShellWordsCarryEveryByte) {
+    for (const WordCase& c : wordCases) {
+        char out[64];
+        int n = ShowName(T(c.name), ShownAs::ShellWord, out, sizeof out);
+        ASSERT_GT(n, 0) << c.word;
+        EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.word);
+    }
+    char small[8];
+    EXPECT_EQ(ShowName(T("x\x1B[2J"), ShownAs::ShellWord, small, sizeof small), -1);
+    EXPECT_EQ(ShowName(T("x\x1B[2J"), ShownAs::Escaped, small, sizeof small), 8) << "x\\033[2J: whole escapes";
 }
 
 TEST(BoundedStringTest, JoiningCutsAt255) {
