@@ -99,6 +99,7 @@ bool NextLine(ListCursor& c, const NameTable& table, const MatchWatch& watch) {
 Text UpperLineStart(Text line, uint8_t nameColumn) {
     int n = nameColumn - 1 + NameCapacity;
     if (n > line.length) n = line.length;
+    if (n > int(sizeof UpperStart)) n = int(sizeof UpperStart);  // a list line is never longer
     for (int i = 0; i < n; ++i) UpperStart[i] = UpperChar(line.data[i]);
     return Text{UpperStart, n};
 }
