@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times two command lines in alternating pairs, for bench/run.sh.
 
-    pairs.py RUNS OURS PEER
+    pairs.py RUNS OURS PEER [BEFORE]
 
 Each command line is a program and its arguments, quoted as the shell
 quotes them, and may end in ">FILE" (written as the shell writes it: the
@@ -10,6 +10,11 @@ straight from here (no shell between), standard input and output on
 /dev/null unless redirected; FILES.BBS in the current directory is removed
 before each run, outside the timed part. Prints OURS's and PEER's median
 wall times in seconds and the median of the RUNS ratios OURS / PEER.
+
+BEFORE, when given, is a third command line (the same work by an earlier
+build) that runs in the same rounds, after PEER: its median and the median
+of its RUNS ratios BEFORE / PEER follow on the same line, so a change is
+judged on figures from one run of the machine.
 """
 import os
 import shlex
@@ -44,18 +49,22 @@ def run_once(words, target, null):
 
 def main():
     runs = int(sys.argv[1])
-    ours, peer = parse(sys.argv[2]), parse(sys.argv[3])
+    lines = [parse(line) for line in sys.argv[2:]]
     null = os.open("/dev/null", os.O_RDWR)
-    a, b = [], []
+    times = [[] for _ in lines]
     for _ in range(runs):
-        a.append(run_once(*ours, null))
-        b.append(run_once(*peer, null))
+        for line, taken in zip(lines, times):
+            taken.append(run_once(*line, null))
     try:
         os.unlink("FILES.BBS")
     except FileNotFoundError:
         pass
-    ratios = [x / y for x, y in zip(a, b)]
-    print(statistics.median(a), statistics.median(b), statistics.median(ratios))
+    peer = times[1]
+    figures = [statistics.median(times[0]), statistics.median(peer),
+               statistics.median([x / y for x, y in zip(times[0], peer)])]
+    for taken in times[2:]:
+        figures += [statistics.median(taken), statistics.median([x / y for x, y in zip(taken, peer)])]
+    print(*figures)
 
 
 main()
