@@ -12,9 +12,11 @@ before each run, outside the timed part. Prints OURS's and PEER's median
 wall times in seconds and the median of the RUNS ratios OURS / PEER.
 
 BEFORE, when given, is a third command line (the same work by an earlier
-build) that runs in the same rounds, after PEER: its median and the median
-of its RUNS ratios BEFORE / PEER follow on the same line, so a change is
-judged on figures from one run of the machine.
+build) that runs in the same rounds: each round runs OURS, PEER, BEFORE and
+PEER again, so each program follows a run of the peer and is timed against
+the peer's run after it. Its median and the median of its RUNS ratios
+BEFORE / PEER follow on the same line, so a change is judged on figures
+from one run of the machine.
 """
 import os
 import shlex
@@ -49,21 +51,23 @@ def run_once(words, target, null):
 
 def main():
     runs = int(sys.argv[1])
-    lines = [parse(line) for line in sys.argv[2:]]
+    ours, peer = parse(sys.argv[2]), parse(sys.argv[3])
+    before = parse(sys.argv[4]) if len(sys.argv) > 4 else None
     null = os.open("/dev/null", os.O_RDWR)
-    times = [[] for _ in lines]
+    a, b, c, d = [], [], [], []
     for _ in range(runs):
-        for line, taken in zip(lines, times):
-            taken.append(run_once(*line, null))
+        a.append(run_once(*ours, null))
+        b.append(run_once(*peer, null))
+        if before:
+            c.append(run_once(*before, null))
+            d.append(run_once(*peer, null))
     try:
         os.unlink("FILES.BBS")
     except FileNotFoundError:
         pass
-    peer = times[1]
-    figures = [statistics.median(times[0]), statistics.median(peer),
-               statistics.median([x / y for x, y in zip(times[0], peer)])]
-    for taken in times[2:]:
-        figures += [statistics.median(taken), statistics.median([x / y for x, y in zip(taken, peer)])]
+    figures = [statistics.median(a), statistics.median(b), statistics.median([x / y for x, y in zip(a, b)])]
+    if before:
+        figures += [statistics.median(c), statistics.median([x / y for x, y in zip(c, d)])]
     print(*figures)
 
 

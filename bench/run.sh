@@ -71,12 +71,13 @@ done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# median_pair OURS PEER [BEFORE]: runs both command lines RUNS times,
+# median_pair OURS PEER [OTHER]: runs both command lines RUNS times,
 # alternating, in the current directory (bench/pairs.py: no shell between,
 # FILES.BBS removed before each run); prints OURS's and PEER's median wall
 # times in seconds and the median of the RUNS ratios OURS / PEER, then, for
-# a BEFORE command line (not empty), its median and its ratio to PEER from
-# the same rounds. A command line is a program and its arguments, and may
+# an OTHER command line (not empty: an earlier build's, or the dynamic build
+# beside a static floor), its median and its ratio to PEER from the same
+# rounds. A command line is a program and its arguments, and may
 # end in >FILE; output goes to /dev/null otherwise.
 median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" ${3:+"$3"} </dev/null; }
 
@@ -85,6 +86,12 @@ median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" ${3:+"$3"} </dev/null
 before_note() {
   [ -n "${2:-}" ] || return 0
   awk -v t="$1" -v r="$2" 'BEGIN { printf "before: %.3fx (%.2f ms)", r, t * 1000 }'
+}
+# dynamic_note T RATIO: a static floor row's last column: the program it
+# stands for, the dynamic build, timed in the same rounds.
+dynamic_note() {
+  awk -v t="$1" -v r="$2" 'BEGIN {
+    printf "no dynamic loader (as in the release tarballs); the dynamic build in the same rounds: %.3fx (%.2f ms)", r, t * 1000 }'
 }
 # joined TEXT...: the texts that are not empty, joined by "; ".
 joined() {
@@ -158,9 +165,10 @@ row "floor: the directory of $names names read alone, as a directory search read
   "$t_peer" "$ratio" "" "no name looked at: the host's part of the scan"
 if [ -n "$static" ]; then
   as_program "$static/descfind/descfind" empty-static empty.cfg
-  read -r t_ours t_peer ratio < <(median_pair "./empty-static 'dl/*.*'" "wc -l big.lst")
+  read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "./empty-static 'dl/*.*'" "wc -l big.lst" \
+    "./empty 'dl/*.*'")
   row "floor: the empty-list run of DESCFIND linked statically" "$t_ours" "wc -l big.lst" "$t_peer" "$ratio" "" \
-    "the same program without the dynamic loader (as in the release tarballs)"
+    "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
 fi
 if [ -n "$portable" ]; then
   as_program "$portable" descfind-portable descfind.cfg
@@ -215,9 +223,10 @@ if [ -d "$lists" ]; then
     "$ratio" "" "no directory, no list: the start alone"
   if [ -n "$static" ]; then
     as_program "$static/descfind/descfind" descfind-static descfind.cfg
-    read -r t_ours t_peer ratio < <(median_pair "./descfind-static 'dl/*.*'" "wc -l $real_lists")
+    read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "./descfind-static 'dl/*.*'" \
+      "wc -l $real_lists" "./descfind 'dl/*.*'")
     row "floor: the same run of DESCFIND linked statically" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
-      "the same program without the dynamic loader (as in the release tarballs)"
+      "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
   fi
   read -r t_empty t_whole ratio < <(median_pair "./empty 'dl/*.*'" "./descfind 'dl/*.*'")
   row "the start's share of it: DESCFIND with an empty list on the same $real_names names" "$t_empty" \
@@ -276,9 +285,10 @@ read -r t_ours t_peer ratio < <(median_pair "'$floor' list K-USERS.BBS $list_byt
 row "floor: the user file read in USERLIST's blocks, $list_bytes bytes written to LIST.TXT in its blocks" \
   "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" "no line built: what reading once and writing a list cost"
 if [ -n "$static" ]; then
-  read -r t_ours t_peer ratio < <(median_pair "'$static/userlist/userlist' >LIST.TXT" "cat K-USERS.BBS")
+  read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "'$static/userlist/userlist' >LIST.TXT" \
+    "cat K-USERS.BBS" "'$userlist' >LIST.TXT")
   row "floor: the same USERLIST run, linked statically" "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" \
-    "the same program without the dynamic loader (as in the release tarballs)"
+    "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
 fi
 read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "'$userlist'" "cat K-USERS.BBS" \
   "${before:+'$before/userlist/userlist'}")
