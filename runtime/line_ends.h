@@ -90,7 +90,7 @@ inline int CutAtCtrlZ(const char* block, int at, uint64_t* marks) {
 // Ctrl-Z, the last part of fewer than 128 bytes copied in front of zero
 // bytes first, so no byte past count is read and no word past the last one
 // that holds a byte is written.
-template <bool (*Stops)(const char* at, uint64_t* words)>
+template <BlockStops Stops>
 [[gnu::always_inline]] inline int MarkStopsWith(const char* bytes, int count, uint64_t* marks) {
     const int whole = count & ~(MarkedBlock - 1);
     int at = 0;
