@@ -153,15 +153,15 @@ NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16
 }
 
 // A fill's bytes lie where the host's read-ahead would put them, outside
-// the buffer: in an area of exactly their size, so a look past the bytes
-// delivered is caught.
+// the buffer: in an area of the handle's own of exactly their size, so a
+// look past the bytes delivered is caught.
 NotCovered uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count, const char*& bytes,
                                    uint16_t& delivered) {
-    static ExactArea<65535> fill;
+    static ExactArea<65535> fills[HandleCount];
     bytes = static_cast<const char*>(buffer);
     uint16_t code = DosRead(handle, buffer, count, delivered);
-    if (code != 0 || delivered == 0) return code;
-    char* area = fill.Take(delivered);
+    if (code != 0 || delivered == 0 || Opened(handle) == nullptr) return code;
+    char* area = fills[handle - FirstFileHandle].Take(delivered);
     std::memcpy(area, buffer, delivered);
     bytes = area;
     return 0;
