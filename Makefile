@@ -15,7 +15,7 @@
 #   build-make-portable         make portable
 #   build-make-clang            make clang
 #   build-make-arm64, -armhf    make cross ARCH=arm64, ARCH=armhf
-#   build-make-bench            make bench, and its -portable sibling
+#   build-make-bench            make bench, and its -portable and -static siblings
 #   build-make-package          make package
 #   build-fuzz                  make fuzz (fuzz/run.sh)
 #   build-release-<arch>, build-release-<arch>-static, dist/   make release
@@ -96,14 +96,20 @@ cross:
 	@BUILD=$(BUILD) JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/cross-check.sh $(ARCH)
 
 # The speed report (bench/run.sh): every benchmark built in $(BUILD)-bench,
-# DESCFIND's list pass also in the portable form from $(BUILD)-bench-portable.
+# DESCFIND's list pass also in the portable form from $(BUILD)-bench-portable,
+# and DESCFIND and USERLIST linked statically in $(BUILD)-bench-static for
+# the floor rows of the dynamic loader's part. BEFORE=DIR (a bench build of
+# an earlier commit) times its programs in the same rounds.
 bench:
 	@bash scripts/install-deps.sh $(BENCH_DEPS)
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@cmake -S . -B $(BUILD)-bench-portable -DCMAKE_BUILD_TYPE=Release -DKV_PORTABLE=ON -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-bench-portable -j $(JOBS) --target descfind
-	@bash bench/run.sh $(BUILD)-bench $(BUILD)-bench-portable
+	@cmake -S . -B $(BUILD)-bench-static -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) \
+	  -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+	@cmake --build $(BUILD)-bench-static -j $(JOBS) --target descfind userlist
+	@bash bench/run.sh $(BUILD)-bench $(BUILD)-bench-portable $(BUILD)-bench-static
 
 # Every fuzz target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS
 # seconds each, in build-fuzz (clang), with its executions per second.

@@ -1,13 +1,17 @@
 // The floors under the programs' work, for make bench to time beside them:
 // what the host's reads and writes cost before a program does its own.
 //
-//   floor read LIST         DESCFIND's list read in its fills' reads of 32768
-//                           bytes, nothing else
+//   floor read LIST         DESCFIND's list read as its fills read it (fills
+//                           of 32768 bytes from the host's read-ahead), nothing
+//                           else
 //   floor marks LIST        the same, each fill marked by the chosen form and
 //                           its CRs met one by one: the least a line walk needs
 //   floor list USERS SIZE   USERLIST's user file read in its blocks of 122880
 //                           bytes, and SIZE bytes written to standard output in
 //                           its blocks of 65535: a list's bytes, no line built
+//   floor names DIR         the directory's entries read as a directory search
+//                           reads them, no name looked at: the host's part of
+//                           DESCFIND's scan
 //
 // Exit code 0, 1 when a file cannot be read or written; nothing is shown.
 #include <cstdint>
@@ -16,6 +20,7 @@
 
 #include "line_ends.h"
 #include "platform.h"
+#include "platform_host.h"
 
 namespace {
 
@@ -38,10 +43,11 @@ int ReadList(const char* path, bool marks) {
     int64_t count = 0;
     for (;;) {
         uint16_t delivered = 0;
-        if (DosRead(handle, Buffer, FillSize, delivered) != 0) return 1;
+        const char* fill = nullptr;
+        if (DosReadInPlace(handle, Buffer, FillSize, fill, delivered) != 0) return 1;
         if (delivered == 0) break;
         if (!marks) continue;
-        int end = MarkStops(Buffer, delivered, Marks);
+        int end = MarkStops(fill, delivered, Marks);
         for (int k = 0; k < (end + 63) / 64; ++k) {
             for (uint64_t bits = Marks[k]; bits != 0; bits &= bits - 1) ++count;  // one step per CR
         }
@@ -69,11 +75,23 @@ int ReadUsersWriteList(const char* path, long size) {
     return 0;
 }
 
+HostDirectory Directory;
+
+int ReadNames(const char* path) {
+    if (!OpenHostDirectory(path, Directory)) return 1;
+    int64_t count = 0;
+    while (NextHostName(Directory) != nullptr) ++count;
+    CloseHostDirectory(Directory);
+    Sink = count;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "read") == 0) return ReadList(argv[2], false);
     if (argc == 3 && std::strcmp(argv[1], "marks") == 0) return ReadList(argv[2], true);
     if (argc == 4 && std::strcmp(argv[1], "list") == 0) return ReadUsersWriteList(argv[2], std::atol(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "names") == 0) return ReadNames(argv[2]);
     return 2;
 }

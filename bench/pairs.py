@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times two command lines in alternating pairs, for bench/run.sh.
 
-    pairs.py RUNS OURS PEER
+    pairs.py RUNS OURS PEER [BEFORE]
 
 Each command line is a program and its arguments, quoted as the shell
 quotes them, and may end in ">FILE" (written as the shell writes it: the
@@ -10,6 +10,13 @@ straight from here (no shell between), standard input and output on
 /dev/null unless redirected; FILES.BBS in the current directory is removed
 before each run, outside the timed part. Prints OURS's and PEER's median
 wall times in seconds and the median of the RUNS ratios OURS / PEER.
+
+BEFORE, when given, is a third command line (the same work by an earlier
+build) that runs in the same rounds: each round runs OURS, PEER, BEFORE and
+PEER again, so each program follows a run of the peer and is timed against
+the peer's run after it. Its median and the median of its RUNS ratios
+BEFORE / PEER follow on the same line, so a change is judged on figures
+from one run of the machine.
 """
 import os
 import shlex
@@ -45,17 +52,23 @@ def run_once(words, target, null):
 def main():
     runs = int(sys.argv[1])
     ours, peer = parse(sys.argv[2]), parse(sys.argv[3])
+    before = parse(sys.argv[4]) if len(sys.argv) > 4 else None
     null = os.open("/dev/null", os.O_RDWR)
-    a, b = [], []
+    a, b, c, d = [], [], [], []
     for _ in range(runs):
         a.append(run_once(*ours, null))
         b.append(run_once(*peer, null))
+        if before:
+            c.append(run_once(*before, null))
+            d.append(run_once(*peer, null))
     try:
         os.unlink("FILES.BBS")
     except FileNotFoundError:
         pass
-    ratios = [x / y for x, y in zip(a, b)]
-    print(statistics.median(a), statistics.median(b), statistics.median(ratios))
+    figures = [statistics.median(a), statistics.median(b), statistics.median([x / y for x, y in zip(a, b)])]
+    if before:
+        figures += [statistics.median(c), statistics.median([x / y for x, y in zip(c, d)])]
+    print(*figures)
 
 
 main()

@@ -13,12 +13,20 @@
 # beside the project (../shared/data/filelists, or FILELISTS) give rows
 # more, or a row that says they are missing.
 #
-#   bench/run.sh BUILD [PORTABLE]
+#   bench/run.sh BUILD [PORTABLE [STATIC]]
 #     BUILD holds descfind, atclock, kvcommand, userlist, dizlist,
 #     bench/descfind/descfind_matcher_bench and bench/bench_floor (Release,
 #     -DKV_BENCH=ON); PORTABLE, when given, a descfind built with
 #     -DKV_PORTABLE=ON, timed against BUILD's on the same list (the plain
-#     loops against the vector forms).
+#     loops against the vector forms); STATIC, when given, descfind and
+#     userlist linked -static, for floor rows of what the dynamic loader
+#     costs (the release tarballs are static, the Debian package is not).
+#
+#   BEFORE=DIR bench/run.sh ...
+#     DIR is a build of an earlier commit (as BUILD, -DKV_BENCH=ON; and
+#     BEFORE_PORTABLE=DIR its portable descfind): its programs run in the
+#     same rounds as BUILD's and their peers, so each program's row also
+#     gives the earlier ratio from the same minutes of the machine.
 #
 # Fuzzing rates are not speed: make fuzz reports each target's executions
 # per second.
@@ -42,6 +50,9 @@ done
 lists=${lists:-$root/../shared/data/filelists}
 descfind="$build/descfind/descfind"
 portable=${2:+$(cd "$2" && pwd)/descfind/descfind}
+static=${3:+$(cd "$3" && pwd)}
+before=${BEFORE:+$(cd "$BEFORE" && pwd)}
+before_portable=${BEFORE_PORTABLE:+$(cd "$BEFORE_PORTABLE" && pwd)/descfind/descfind}
 atclock="$build/atclock/atclock"
 kvcommand="$build/atclock/kvcommand"
 userlist="$build/userlist/userlist"
@@ -52,16 +63,45 @@ floor="$build/bench/bench_floor"
 for program in "$descfind" "$atclock" "$kvcommand" "$userlist" "$dizlist" "$matcher" "$floor"; do
   [ -x "$program" ] || { echo "bench: $program not built (make bench builds it)" >&2; exit 1; }
 done
+for program in ${static:+"$static/descfind/descfind" "$static/userlist/userlist"} \
+               ${before:+"$before/descfind/descfind" "$before/userlist/userlist"} ${before_portable:+"$before_portable"}; do
+  [ -x "$program" ] || { echo "bench: $program not built" >&2; exit 1; }
+done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time not found (package time)" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# median_pair OURS PEER: runs both command lines RUNS times, alternating, in
-# the current directory (bench/pairs.py: no shell between, FILES.BBS removed
-# before each run); prints OURS's and PEER's median wall times in seconds and
-# the median of the RUNS ratios OURS / PEER. A command line is a program and
-# its arguments, and may end in >FILE; output goes to /dev/null otherwise.
-median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" </dev/null; }
+# median_pair OURS PEER [OTHER]: runs both command lines RUNS times,
+# alternating, in the current directory (bench/pairs.py: no shell between,
+# FILES.BBS removed before each run); prints OURS's and PEER's median wall
+# times in seconds and the median of the RUNS ratios OURS / PEER, then, for
+# an OTHER command line (not empty: an earlier build's, or the dynamic build
+# beside a static floor), its median and its ratio to PEER from the same
+# rounds. A command line is a program and its arguments, and may
+# end in >FILE; output goes to /dev/null otherwise.
+median_pair() { python3 "$here/pairs.py" "$runs" "$1" "$2" ${3:+"$3"} </dev/null; }
+
+# before_note T_BEFORE RATIO_BEFORE: the earlier build's figure for a row's
+# last column ("" without BEFORE).
+before_note() {
+  [ -n "${2:-}" ] || return 0
+  awk -v t="$1" -v r="$2" 'BEGIN { printf "before: %.3fx (%.2f ms)", r, t * 1000 }'
+}
+# dynamic_note T RATIO: a static floor row's last column: the program it
+# stands for, the dynamic build, timed in the same rounds.
+dynamic_note() {
+  awk -v t="$1" -v r="$2" 'BEGIN {
+    printf "no dynamic loader (as in the release tarballs); the dynamic build in the same rounds: %.3fx (%.2f ms)", r, t * 1000 }'
+}
+# joined TEXT...: the texts that are not empty, joined by "; ".
+joined() {
+  local out="" text
+  for text in "$@"; do [ -z "$text" ] || out+="${out:+; }$text"; done
+  printf '%s' "$out"
+}
+# as_program PROGRAM NAME CFG: NAME in the current directory runs PROGRAM
+# with CFG as its configuration (the program reads NAME.cfg beside itself).
+as_program() { ln -s "$1" "$2" && cp "$3" "$2.cfg"; }
 
 # usage COMMAND...: what one run took besides wall time, from /usr/bin/time:
 # "peak-KB user-seconds system-seconds elapsed-seconds".
@@ -100,24 +140,43 @@ printf 'big.lst 1 34\r\n' > descfind.cfg
 printf 'empty.lst 1 34\r\n' > empty.cfg
 cat big.lst >/dev/null
 big_lines=$(wc -l < big.lst)
-read -r t_ours t_peer ratio < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst")
+earlier=""
+if [ -n "$before" ]; then
+  as_program "$before/descfind/descfind" descfind-before descfind.cfg
+  as_program "$before/descfind/descfind" empty-before empty.cfg
+fi
+read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "./descfind 'dl/*.*'" "wc -l big.lst" \
+  "${before:+./descfind-before 'dl/*.*'}")
 row "DESCFIND, $names names, $big_lines list lines ($(( $(stat -c %s big.lst) / 1000000 )) MB), names missing to the end" \
-  "$t_ours" "wc -l" "$t_peer" "$ratio" 1.5 "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)"
+  "$t_ours" "wc -l" "$t_peer" "$ratio" 1.5 "$(joined "peak $(peak_mib ./descfind 'dl/*.*') MiB (goal < 2 MiB)" \
+    "$(before_note "$t_before" "$ratio_before")" "${before:+peak before $(peak_mib ./descfind-before 'dl/*.*') MiB}")"
 read -r t_ours t_peer ratio < <(median_pair "'$floor' read big.lst" "wc -l big.lst")
-row "floor: the list read alone, in the fills' reads of 32768 bytes" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
-  "no line looked at"
+row "floor: the list read alone, as the fills read it (fills of 32768 bytes, host reads of 64 KiB)" \
+  "$t_ours" "wc -l" "$t_peer" "$ratio" "" "no line looked at"
 read -r t_ours t_peer ratio < <(median_pair "'$floor' marks big.lst" "wc -l big.lst")
 row "floor: the list read, each fill's CRs marked and met one by one" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
   "the chosen form's marks, as DESCFIND's fills make them"
-read -r t_ours t_peer ratio < <(median_pair "./empty 'dl/*.*'" "wc -l big.lst")
+read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "./empty 'dl/*.*'" "wc -l big.lst" \
+  "${before:+./empty-before 'dl/*.*'}")
 row "floor: DESCFIND with an empty list (start, banner, the scan of $names names, FILES.BBS)" \
-  "$t_ours" "wc -l big.lst" "$t_peer" "$ratio" 0.2 ""
+  "$t_ours" "wc -l big.lst" "$t_peer" "$ratio" 0.2 "$(before_note "$t_before" "$ratio_before")"
+read -r t_ours t_peer ratio < <(median_pair "'$floor' names dl" "wc -l big.lst")
+row "floor: the directory of $names names read alone, as a directory search reads it" "$t_ours" "wc -l big.lst" \
+  "$t_peer" "$ratio" "" "no name looked at: the host's part of the scan"
+if [ -n "$static" ]; then
+  as_program "$static/descfind/descfind" empty-static empty.cfg
+  read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "./empty-static 'dl/*.*'" "wc -l big.lst" \
+    "./empty 'dl/*.*'")
+  row "floor: the empty-list run of DESCFIND linked statically" "$t_ours" "wc -l big.lst" "$t_peer" "$ratio" "" \
+    "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
+fi
 if [ -n "$portable" ]; then
-  ln -s "$portable" descfind-portable
-  cp descfind.cfg descfind-portable.cfg
-  read -r t_plain t_vector ratio < <(median_pair "./descfind-portable 'dl/*.*'" "./descfind 'dl/*.*'")
+  as_program "$portable" descfind-portable descfind.cfg
+  [ -z "$before_portable" ] || as_program "$before_portable" portable-before descfind.cfg
+  read -r t_plain t_vector ratio t_before ratio_before < <(median_pair "./descfind-portable 'dl/*.*'" \
+    "./descfind 'dl/*.*'" "${before_portable:+./portable-before 'dl/*.*'}")
   row "DESCFIND as above, portable build (memchr, no vector forms)" "$t_plain" "vector build" "$t_vector" "$ratio" \
-    1.25 "-DKV_PORTABLE=ON"
+    1.25 "$(joined "-DKV_PORTABLE=ON" "$(before_note "$t_before" "$ratio_before")")"
 else
   not_run "DESCFIND as above, portable build (memchr, no vector forms)" "no portable build given (make bench gives one)"
 fi
@@ -143,9 +202,32 @@ if [ -d "$lists" ]; then
   cat $real_lists >/dev/null
   real_names=$(ls dl | wc -l)
   real_lines=$(cat $real_lists | wc -l)
-  read -r t_ours t_peer ratio < <(median_pair "./descfind 'dl/*.*'" "wc -l $real_lists")
+  if [ -n "$before" ]; then
+    as_program "$before/descfind/descfind" descfind-before descfind.cfg
+    as_program "$before/descfind/descfind" empty-before empty.cfg
+  fi
+  read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "./descfind 'dl/*.*'" "wc -l $real_lists" \
+    "${before:+./descfind-before 'dl/*.*'}")
   row "$real, $real_names names, $real_lines list lines" "$t_ours" "wc -l" "$t_peer" "$ratio" 2.5 \
-    "peak $(peak_mib ./descfind 'dl/*.*') MiB"
+    "$(joined "peak $(peak_mib ./descfind 'dl/*.*') MiB" "$(before_note "$t_before" "$ratio_before")")"
+  read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "./empty 'dl/*.*'" "wc -l $real_lists" \
+    "${before:+./empty-before 'dl/*.*'}")
+  row "floor: DESCFIND with an empty list on the same $real_names names (its start, banner and scan)" \
+    "$t_ours" "wc -l" "$t_peer" "$ratio" "" "$(before_note "$t_before" "$ratio_before")"
+  read -r t_ours t_peer ratio < <(median_pair "'$floor' names dl" "wc -l $real_lists")
+  row "floor: the directory of $real_names names read alone, as a directory search reads it" "$t_ours" "wc -l" \
+    "$t_peer" "$ratio" "" "no name looked at: the host's part of the scan"
+  as_program "$descfind" usage /dev/null
+  read -r t_ours t_peer ratio < <(median_pair "./usage" "wc -l $real_lists")
+  row "floor: DESCFIND started with no argument (start, banner, usage text, end)" "$t_ours" "wc -l" "$t_peer" \
+    "$ratio" "" "no directory, no list: the start alone"
+  if [ -n "$static" ]; then
+    as_program "$static/descfind/descfind" descfind-static descfind.cfg
+    read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "./descfind-static 'dl/*.*'" \
+      "wc -l $real_lists" "./descfind 'dl/*.*'")
+    row "floor: the same run of DESCFIND linked statically" "$t_ours" "wc -l" "$t_peer" "$ratio" "" \
+      "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
+  fi
   read -r t_empty t_whole ratio < <(median_pair "./empty 'dl/*.*'" "./descfind 'dl/*.*'")
   row "the start's share of it: DESCFIND with an empty list on the same $real_names names" "$t_empty" \
     "the whole run" "$t_whole" "$ratio" "" \
@@ -170,11 +252,14 @@ awk -v n="$files" 'BEGIN {
 : > empty.lst
 printf 'empty.lst 1 34\r\n' > descfind.cfg
 ls -f big >/dev/null
-read -r t_ours t_find ratio < <(median_pair "./descfind 'big/*.*'" "find big -name '*.*'")
+[ -z "$before" ] || as_program "$before/descfind/descfind" descfind-before descfind.cfg
+read -r t_ours t_find ratio t_before ratio_before < <(median_pair "./descfind 'big/*.*'" "find big -name '*.*'" \
+  "${before:+./descfind-before 'big/*.*'}")
 read -r t_ours2 t_ls ratio2 < <(median_pair "./descfind 'big/*.*'" "ls -f big")
 row "directory scan, $(ls -A big | grep -c '\.') files matching *.* (DESCFIND with an empty list)" \
   "$t_ours" "find -name" "$t_find" "$ratio" 1.0 \
-  "$(awk -v r="$ratio2" -v l="$t_ls" 'BEGIN { printf "%.2fx ls -f (%.1f ms)", r, l * 1000 }')"
+  "$(joined "$(awk -v r="$ratio2" -v l="$t_ls" 'BEGIN { printf "%.2fx ls -f (%.1f ms)", r, l * 1000 }')" \
+    "$(before_note "$t_before" "$ratio_before")")"
 cd "$scratch" && rm -rf "$scratch/scan"
 
 # ---- USERLIST: 100,000 records listed to a file, and to /dev/null ------------
@@ -190,16 +275,26 @@ calls_per_record() {
   awk -v n="$records" '$NF == "total" { printf "%.3f system calls per record", $4 / n }' "$scratch/calls"
 }
 size_mb=$(( $(stat -c %s K-USERS.BBS) / 1000000 ))
-read -r t_ours t_peer ratio < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS")
+read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "'$userlist' >LIST.TXT" "cat K-USERS.BBS" \
+  "${before:+'$before/userlist/userlist' >LIST.TXT}")
 row "USERLIST, $records records ($size_mb MB) listed to a file" \
-  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" 1.3 "$(calls_per_record LIST.TXT) (goal <= 0.02)"
+  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" 1.3 \
+  "$(joined "$(calls_per_record LIST.TXT) (goal <= 0.02)" "$(before_note "$t_before" "$ratio_before")")"
 list_bytes=$(stat -c %s LIST.TXT)
 read -r t_ours t_peer ratio < <(median_pair "'$floor' list K-USERS.BBS $list_bytes >LIST.TXT" "cat K-USERS.BBS")
 row "floor: the user file read in USERLIST's blocks, $list_bytes bytes written to LIST.TXT in its blocks" \
   "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" "no line built: what reading once and writing a list cost"
-read -r t_ours t_peer ratio < <(median_pair "'$userlist'" "cat K-USERS.BBS")
+if [ -n "$static" ]; then
+  read -r t_ours t_peer ratio t_dynamic ratio_dynamic < <(median_pair "'$static/userlist/userlist' >LIST.TXT" \
+    "cat K-USERS.BBS" "'$userlist' >LIST.TXT")
+  row "floor: the same USERLIST run, linked statically" "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" \
+    "$(dynamic_note "$t_dynamic" "$ratio_dynamic")"
+fi
+read -r t_ours t_peer ratio t_before ratio_before < <(median_pair "'$userlist'" "cat K-USERS.BBS" \
+  "${before:+'$before/userlist/userlist'}")
 row "USERLIST as above, listed to /dev/null (a character device: one write per line)" \
-  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" "$(calls_per_record /dev/null)"
+  "$t_ours" "cat >/dev/null" "$t_peer" "$ratio" "" \
+  "$(joined "$(calls_per_record /dev/null)" "$(before_note "$t_before" "$ratio_before")")"
 cd "$scratch" && rm -rf "$scratch/users"
 
 # ---- DIZLIST: 4000 ZIP archives of 1 MB, each with its FILE_ID.DIZ ------------
@@ -229,7 +324,7 @@ listed=$("$dizlist" . '*.ZIP' </dev/null | grep -c '^U')
 cat ./*.ZIP >/dev/null
 saved_runs=$runs
 runs=${DIZLIST_RUNS:-3}
-read -r t_ours t_peer < <(median_pair "'$dizlist' . '*.ZIP'" "for f in ./*.ZIP; do unzip -p \"\$f\" FILE_ID.DIZ; done")
+read -r t_ours t_peer < <(median_pair "'$dizlist' . '*.ZIP'" "sh -c 'for f in ./*.ZIP; do unzip -p \"\$f\" FILE_ID.DIZ; done'")
 runs=$saved_runs
 size_total=$(du -cb ./*.ZIP | tail -n 1 | cut -f 1)
 if command -v strace >/dev/null; then

@@ -37,39 +37,43 @@ std::string_view ReadWith(LineFile& file, int capacity) {
     return std::string_view(chars, length);
 }
 
-// The buffer area of the file being read.
+// Where the bytes a line is shown in lie.
 struct Area {
     const char* start;
     int size;
 };
 
+// The bytes of the file's last fill: in its buffer, or where the host
+// read them (the fuzz build's files lay them outside it).
+Area FillArea(const LineFile& file) { return Area{FillOf(file), file.end}; }
+
 // How an input reads its lines.
 enum class Way : uint8_t { ReadLineOnly, InPlace, Runs };
 
-// A line shown in place, which must lie in the buffer area.
+// A line shown in place, which must lie among the bytes of the fill.
 std::string_view InArea(Text line, Area area, const char* what) {
     bool inside = line.data >= area.start && line.length >= 0 && line.data + line.length <= area.start + area.size;
-    Expect(inside, what, "outside the buffer", "inside the buffer");
+    Expect(inside, what, "outside the fill", "inside the fill");
     return std::string_view(line.data, static_cast<size_t>(line.length));
 }
 
 // The next line: in place when the way allows and ReadLineInPlace takes it,
 // otherwise through ReadLine.
-std::string_view ReadNext(LineFile& file, int capacity, Way way, Area area) {
+std::string_view ReadNext(LineFile& file, int capacity, Way way) {
     Text line{nullptr, -1};
     if (way == Way::ReadLineOnly || !ReadLineInPlace(file, line, capacity)) return ReadWith(file, capacity);
-    return InArea(line, area, "ReadLineInPlace");
+    return InArea(line, FillArea(file), "ReadLineInPlace");
 }
 
 // A run of lines skipped in the buffer: each line shown must be the
 // model's next, and is taken, until the one after the first take lines,
 // which is refused; the run also ends at a line that is not whole in the
 // buffer. The count skipped must match.
-void SkipRun(LineFile& file, int capacity, int take, Area area, ModelFile& model) {
+void SkipRun(LineFile& file, int capacity, int take, ModelFile& model) {
     int offered = 0;
     int skipped = SkipLinesInPlace(file, 64, capacity, [&](Text line) {
         if (offered++ == take) return false;
-        ExpectSame("SkipLinesInPlace", InArea(line, area, "SkipLinesInPlace"), model.ReadLine(capacity));
+        ExpectSame("SkipLinesInPlace", InArea(line, FillArea(file), "SkipLinesInPlace"), model.ReadLine(capacity));
         return true;
     });
     ExpectSameNumber("SkipLinesInPlace count", skipped, offered < take ? offered : take);
@@ -135,7 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ExactArea<65535> store;
     char* buffer = store.Sized(bufferSize);
     SetBuffer(file, buffer, bufferSize);
-    Area area{buffer, bufferSize};
     OpenForReading(file);
     ExpectNoCode("OpenForReading");
 
@@ -145,20 +148,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op == 0) {
             ExpectSameNumber("AtEnd", AtEnd(file), model.AtEnd());
         } else {
-            if (way == Way::Runs) SkipRun(file, op, op % 4, area, model);
-            ExpectSame("ReadLine", ReadNext(file, op, way, area), model.ReadLine(op));
+            if (way == Way::Runs) SkipRun(file, op, op % 4, model);
+            ExpectSame("ReadLine", ReadNext(file, op, way), model.ReadLine(op));
         }
         ExpectNoCode("after an operation");
     }
     // Then the rest of the text as a program reads it: end test, line, ...
     for (size_t guard = 0; guard <= model.bytes.size() + 1; guard++) {
-        if (way == Way::Runs) SkipRun(file, 255, 64, area, model);
+        if (way == Way::Runs) SkipRun(file, 255, 64, model);
         bool atEnd = AtEnd(file);
         ExpectSameNumber("AtEnd (rest)", atEnd, model.AtEnd());
         if (atEnd) break;
-        ExpectSame("ReadLine (rest)", ReadNext(file, 255, way, area), model.ReadLine(255));
+        ExpectSame("ReadLine (rest)", ReadNext(file, 255, way), model.ReadLine(255));
     }
-    // At the end no line lies in the buffer, every further read gives
+    // At the end no line lies in the fill, every further read gives
     // nothing and the end test stays true.
     Text none{nullptr, -1};
     ExpectSameNumber("ReadLineInPlace at the end", ReadLineInPlace(file, none, 255), false);

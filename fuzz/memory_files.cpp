@@ -16,6 +16,7 @@
 #include <string>
 
 #include "dos_errors.h"
+#include "exact_area.h"
 #include "memory_files.h"
 #include "platform.h"
 #include "platform_host.h"
@@ -151,6 +152,21 @@ NotCovered uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16
     uint16_t code = DosReadBlock(handle, buffer, count, got);
     delivered = static_cast<uint16_t>(got);
     return code;
+}
+
+// A fill's bytes lie where the host's read-ahead would put them, outside
+// the buffer: in an area of the handle's own of exactly their size, so a
+// look past the bytes delivered is caught.
+NotCovered uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count, const char*& bytes,
+                                   uint16_t& delivered) {
+    static ExactArea<65535> fills[HandleCount];
+    bytes = static_cast<const char*>(buffer);
+    uint16_t code = DosRead(handle, buffer, count, delivered);
+    if (code != 0 || delivered == 0 || Opened(handle) == nullptr) return code;
+    char* area = fills[handle - FirstFileHandle].Take(delivered);
+    std::memcpy(area, buffer, delivered);
+    bytes = area;
+    return 0;
 }
 
 NotCovered uint16_t DosWrite(int32_t handle, const void* bytes, uint16_t count, uint16_t& taken) {

@@ -5,7 +5,7 @@
 // their byte model directly.
 //
 // A fill is marked once, in one pass: its CRs as bits, its Ctrl-Z as the
-// text's end. The vector build marks 64 bytes at a time with the widest form
+// text's end. The vector build marks 128 bytes at a time with the widest form
 // the processor has, chosen once at the first fill (line_scan_forms.cpp):
 // AVX-512 (BW), AVX2 or SSE2 on amd64, NEON on arm64 and on an armhf
 // processor that has it, the C library's memchr otherwise. A KV_PORTABLE
@@ -71,37 +71,41 @@ const char* ScanFormName(ScanForm form);
 // chosen marker here and marks with it.
 extern StopMarker MarkStops;
 
-// The CRs of 64 bytes as bits, bit i for the byte at i, and whether a
-// Ctrl-Z is among them (found exactly only then).
-struct StopBits {
-    uint64_t carriageReturns;
-    bool ctrlZ;
-};
+// A form's compares on one block of 128 bytes: the CRs as the bits of two
+// words, bit i of words[k] for the byte at 64 * k + i, and whether a Ctrl-Z
+// is among the bytes (found exactly only then). A whole block costs the
+// compares, the two stores and one test of all its Ctrl-Z compares.
+constexpr int MarkedBlock = 128;
+using BlockStops = bool (*)(const char* at, uint64_t* words);
 
-// The vector forms' pass: Bits (one form's vector compares) on every 64
-// bytes, the last part of fewer than 64 bytes copied in front of zero
-// bytes first, up to the first Ctrl-Z.
-template <StopBits (*Bits)(const char* at)>
+// The text ends at the first Ctrl-Z of the block at bytes + at, whose words
+// are marked: its CRs from the Ctrl-Z on are cleared. Returns the text's end.
+inline int CutAtCtrlZ(const char* block, int at, uint64_t* marks) {
+    int end = at + static_cast<int>(TextEndOf(block, MarkedBlock));
+    if (end % 64 != 0) marks[end / 64] &= (uint64_t{1} << (end % 64)) - 1;
+    return end;
+}
+
+// The vector forms' pass: Stops on every block of 128 bytes up to the first
+// Ctrl-Z, the last part of fewer than 128 bytes copied in front of zero
+// bytes first, so no byte past count is read and no word past the last one
+// that holds a byte is written.
+template <BlockStops Stops>
 [[gnu::always_inline]] inline int MarkStopsWith(const char* bytes, int count, uint64_t* marks) {
+    const int whole = count & ~(MarkedBlock - 1);
     int at = 0;
-    for (;; at += 64) {
-        alignas(64) char tail[64];
-        const char* from = bytes + at;
-        if (count - at < 64) {
-            if (at >= count) return count;
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, from, static_cast<size_t>(count - at));
-            from = tail;
-        }
-        StopBits bits = Bits(from);
-        if (bits.ctrlZ) {
-            int z = static_cast<int>(TextEndOf(from, 64));
-            marks[at / 64] = bits.carriageReturns & ((uint64_t{1} << z) - 1);
-            return at + z;
-        }
-        marks[at / 64] = bits.carriageReturns;
-        if (count - at <= 64) return count;
+    uint64_t* words = marks;
+    for (; at < whole; at += MarkedBlock, words += 2) {
+        if (__builtin_expect(Stops(bytes + at, words), 0)) return CutAtCtrlZ(bytes + at, at, marks);
     }
+    if (at == count) return count;
+    alignas(64) char tail[MarkedBlock] = {};
+    std::memcpy(tail, bytes + at, static_cast<size_t>(count - at));
+    uint64_t last[2];
+    bool ctrlZ = Stops(tail, last);
+    marks[at / 64] = last[0];
+    if (count - at > 64) marks[at / 64 + 1] = last[1];
+    return ctrlZ ? CutAtCtrlZ(tail, at, marks) : count;
 }
 
 // ---- what a text shows of its line ends -----------------------------------------

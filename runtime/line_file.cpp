@@ -83,25 +83,28 @@ void MarkWholeLines(LineFile& file) {
 }
 
 // The reading transfer: refills the buffer; a failed read is the end of the file.
+// The bytes may lie in the host's read-ahead rather than in the buffer.
 void FillBuffer(LineFile& file) {
     uint16_t delivered = 0;
-    uint16_t code = DosRead(file.handle, BufferOf(file), file.bufferSize, delivered);
+    const char* bytes = nullptr;
+    uint16_t code = DosReadInPlace(file.handle, BufferOf(file), file.bufferSize, bytes, delivered);
     if (code != 0) {
         SetIoError(code);
         delivered = 0;
     }
+    file.fill = bytes;
     file.position = 0;
     file.end = delivered;
     // One pass marks the CRs and finds the Ctrl-Z that ends the text; the
     // portable build looks for the Ctrl-Z alone and for each CR later. The
     // line ends only until the first fill that shows one.
 #ifdef KV_VECTOR_SCAN
-    file.textEnd = static_cast<uint16_t>(MarkStops(BufferOf(file), delivered, Marks.bits));
+    file.textEnd = static_cast<uint16_t>(MarkStops(FillOf(file), delivered, Marks.bits));
     MarkWholeLines(file);
 #else
-    file.textEnd = static_cast<uint16_t>(TextEndOf(BufferOf(file), delivered));
+    file.textEnd = static_cast<uint16_t>(TextEndOf(FillOf(file), delivered));
 #endif
-    if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(BufferOf(file), file.textEnd);
+    if (file.lineEnds == LineEnds::NoneYet) file.lineEnds = LineEndsOf(FillOf(file), file.textEnd);
 }
 
 }  // namespace
@@ -143,7 +146,7 @@ FillMarks Marks;
 
 void MarkFillAgain(LineFile& file) {
     // The text's end is known: the marks stop there as they did.
-    MarkStops(BufferOf(file), file.textEnd, Marks.bits);
+    MarkStops(FillOf(file), file.textEnd, Marks.bits);
     MarkWholeLines(file);
 }
 
@@ -154,7 +157,7 @@ namespace {
 // neither.
 inline int LineStopIndex(LineFile& file, int count) {
     int text = file.textEnd - file.position;
-    return FirstStop(BufferOf(file) + file.position, count < text ? count : text);
+    return FirstStop(FillOf(file) + file.position, count < text ? count : text);
 }
 
 // How the taking of a line's characters ended.
@@ -173,7 +176,7 @@ LineStop TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity
                 break;
             }
         }
-        const char* from = BufferOf(file) + file.position;
+        const char* from = FillOf(file) + file.position;
         int available = file.end - file.position;
         int span = available < capacity - taken ? available : capacity - taken;
         int stop = LineStopIndex(file, span);
@@ -193,11 +196,11 @@ LineStop TakeLineText(LineFile& file, char* chars, uint8_t& length, int capacity
 // come with the next fill: the CR then stood just before its first byte.
 void SkipLineEnd(LineFile& file) {
     if (file.position + 1 < file.end) {
-        file.position = static_cast<uint16_t>(PastLineEnd(BufferOf(file), file.position));
+        file.position = static_cast<uint16_t>(PastLineEnd(FillOf(file), file.position));
         return;
     }
     FillBuffer(file);
-    if (file.end != 0) file.position = static_cast<uint16_t>(PastLineEnd(BufferOf(file), -1));
+    if (file.end != 0) file.position = static_cast<uint16_t>(PastLineEnd(FillOf(file), -1));
 }
 
 // Skips the rest of a line cut at the capacity: up to its CR and the line
@@ -208,7 +211,7 @@ void SkipLineRest(LineFile& file) {
             FillBuffer(file);
             if (file.end == 0) return;
         }
-        const char* from = BufferOf(file) + file.position;
+        const char* from = FillOf(file) + file.position;
         int available = file.end - file.position;
         int stop = LineStopIndex(file, available);
         file.position = static_cast<uint16_t>(file.position + stop);
@@ -244,7 +247,7 @@ void CopyLineBytes(LineFile& file, char* chars, uint8_t& length, int capacity) {
 bool EndAfterWaitingText(LineFile& file) {
     if (!ReadyToRead(file)) return true;
     if (file.position >= file.end) FillBuffer(file);
-    return file.end == 0 || BufferOf(file)[file.position] == CtrlZ;
+    return file.end == 0 || FillOf(file)[file.position] == CtrlZ;
 }
 
 // ---- writing items and line ends --------------------------------------------

@@ -53,11 +53,16 @@ struct LineFile {
     LineEnds lineEnds;    // reading: the first line end the fills have shown
     uint32_t marked;      // reading: the serial of the marks of this fill's CRs
                           // (FillMarks), 0 for none
+    const char* fill;     // reading: where the last fill's bytes lie, in the buffer or
+                          // in the host's read-ahead (DosReadInPlace); null before any
 };
 
 // The bytes the file works with: its own buffer or the caller's area.
 inline char* BufferOf(LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
 inline const char* BufferOf(const LineFile& file) { return file.buffer != nullptr ? file.buffer : file.ownBuffer; }
+// The bytes a file open for reading hands out: its last fill's, where they
+// lie (up to end; none after an open).
+inline const char* FillOf(const LineFile& file) { return file.fill != nullptr ? file.fill : BufferOf(file); }
 
 // The two standard files: standard input on handle 0, standard output on 1.
 extern LineFile StandardInput;
@@ -140,7 +145,7 @@ void MarkFillAgain(LineFile& file);
 template <typename Skip>
 inline int SkipLinesInPlace(LineFile& file, int maxLines, int capacity, Skip skip, Text* refused = nullptr) {
     if (maxLines < 0 || PendingIoError != 0 || file.state != FileState::OpenForReading) return 0;
-    const char* const buffer = BufferOf(file);
+    const char* const buffer = FillOf(file);
     int position = file.position;
     int skipped = 0;
     // The line that ends at the CR bytes[stop]: skipped, or the end of the run.

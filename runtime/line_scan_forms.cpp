@@ -37,51 +37,62 @@ int MarkStopsMemchr(const char* bytes, int count, uint64_t* marks) {
 }
 
 #if defined(__x86_64__) && !defined(KV_PORTABLE)
-// The stops of 64 bytes, by 16, 32 or 64 bytes at a time. Each is inlined
-// only into the form compiled for its unit.
-inline StopBits StopBitsSse2(const char* at) {
+// The stops of a block of 128 bytes, by 16, 32 or 64 bytes at a time: each
+// vector's CRs as its bits, its Ctrl-Z compares gathered for one test. Each
+// is inlined only into the form compiled for its unit.
+inline bool BlockStopsSse2(const char* at, uint64_t* words) {
     const __m128i cr = _mm_set1_epi8(CarriageReturn);
     const __m128i ctrlZ = _mm_set1_epi8(CtrlZ);
-    uint64_t crs = 0;
     __m128i ctrlZs = _mm_setzero_si128();
-    for (int j = 0; j < 4; ++j) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * j));
-        crs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * j);
-        ctrlZs = _mm_or_si128(ctrlZs, _mm_cmpeq_epi8(v, ctrlZ));
+    for (int k = 0; k < 2; ++k) {
+        uint64_t crs = 0;
+        for (int j = 0; j < 4; ++j) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 64 * k + 16 * j));
+            crs |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * j);
+            ctrlZs = _mm_or_si128(ctrlZs, _mm_cmpeq_epi8(v, ctrlZ));
+        }
+        words[k] = crs;
     }
-    return StopBits{crs, _mm_movemask_epi8(ctrlZs) != 0};
+    return _mm_movemask_epi8(ctrlZs) != 0;
 }
 
-__attribute__((target("avx2"))) inline uint32_t BitsOf(__m256i stops) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(stops));
+__attribute__((target("avx2"))) inline uint64_t BitsOf(__m256i low, __m256i high) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-__attribute__((target("avx2"))) inline StopBits StopBitsAvx2(const char* at) {
+__attribute__((target("avx2"))) inline bool BlockStopsAvx2(const char* at, uint64_t* words) {
     const __m256i cr = _mm256_set1_epi8(CarriageReturn);
     const __m256i ctrlZ = _mm256_set1_epi8(CtrlZ);
-    __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    __m256i ctrlZs = _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrlZ), _mm256_cmpeq_epi8(high, ctrlZ));
-    return StopBits{BitsOf(_mm256_cmpeq_epi8(low, cr)) | static_cast<uint64_t>(BitsOf(_mm256_cmpeq_epi8(high, cr))) << 32,
-                    _mm256_testz_si256(ctrlZs, ctrlZs) == 0};
+    __m256i v[4];
+    for (int j = 0; j < 4; ++j) v[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * j));
+    __m256i ctrlZs = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v[0], ctrlZ), _mm256_cmpeq_epi8(v[1], ctrlZ)),
+                                     _mm256_or_si256(_mm256_cmpeq_epi8(v[2], ctrlZ), _mm256_cmpeq_epi8(v[3], ctrlZ)));
+    words[0] = BitsOf(_mm256_cmpeq_epi8(v[0], cr), _mm256_cmpeq_epi8(v[1], cr));
+    words[1] = BitsOf(_mm256_cmpeq_epi8(v[2], cr), _mm256_cmpeq_epi8(v[3], cr));
+    return _mm256_testz_si256(ctrlZs, ctrlZs) == 0;
 }
 
-__attribute__((target("avx512f,avx512bw"))) inline StopBits StopBitsAvx512(const char* at) {
-    __m512i v = _mm512_loadu_si512(at);
-    return StopBits{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(CarriageReturn)),
-                    _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(CtrlZ)) != 0};
+__attribute__((target("avx512f,avx512bw"))) inline bool BlockStopsAvx512(const char* at, uint64_t* words) {
+    const __m512i cr = _mm512_set1_epi8(CarriageReturn);
+    const __m512i ctrlZ = _mm512_set1_epi8(CtrlZ);
+    __m512i low = _mm512_loadu_si512(at);
+    __m512i high = _mm512_loadu_si512(at + 64);
+    words[0] = _mm512_cmpeq_epi8_mask(low, cr);
+    words[1] = _mm512_cmpeq_epi8_mask(high, cr);
+    return (_mm512_cmpeq_epi8_mask(low, ctrlZ) | _mm512_cmpeq_epi8_mask(high, ctrlZ)) != 0;
 }
 
 int MarkStopsSse2(const char* bytes, int count, uint64_t* marks) {
-    return MarkStopsWith<StopBitsSse2>(bytes, count, marks);
+    return MarkStopsWith<BlockStopsSse2>(bytes, count, marks);
 }
 
 __attribute__((target("avx2"))) int MarkStopsAvx2(const char* bytes, int count, uint64_t* marks) {
-    return MarkStopsWith<StopBitsAvx2>(bytes, count, marks);
+    return MarkStopsWith<BlockStopsAvx2>(bytes, count, marks);
 }
 
 __attribute__((target("avx512f,avx512bw"))) int MarkStopsAvx512(const char* bytes, int count, uint64_t* marks) {
-    return MarkStopsWith<StopBitsAvx512>(bytes, count, marks);
+    return MarkStopsWith<BlockStopsAvx512>(bytes, count, marks);
 }
 #endif
 

@@ -23,17 +23,28 @@ inline uint64_t BitsOf(const uint8x16_t v[4], uint8_t byte, uint8x16_t weights) 
     return vget_lane_u64(vreinterpret_u64_u8(vpadd_u8(a, b)), 0);
 }
 
-StopBits StopBitsNeon(const char* at) {
+// The stops of a block of 128 bytes: each 64 bytes' CRs as the bits of its
+// word, the Ctrl-Z compares of all of them gathered for one test.
+bool BlockStopsNeon(const char* at, uint64_t* words) {
     static const uint8_t weightBytes[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     const uint8x16_t weights = vld1q_u8(weightBytes);
-    uint8x16_t v[4];
-    for (int j = 0; j < 4; ++j) v[j] = vld1q_u8(reinterpret_cast<const uint8_t*>(at + 16 * j));
-    return StopBits{BitsOf(v, CarriageReturn, weights), BitsOf(v, CtrlZ, weights) != 0};
+    const uint8x16_t ctrlZ = vdupq_n_u8(CtrlZ);
+    uint8x16_t ctrlZs = vdupq_n_u8(0);
+    for (int k = 0; k < 2; ++k) {
+        uint8x16_t v[4];
+        for (int j = 0; j < 4; ++j) {
+            v[j] = vld1q_u8(reinterpret_cast<const uint8_t*>(at + 64 * k + 16 * j));
+            ctrlZs = vorrq_u8(ctrlZs, vceqq_u8(v[j], ctrlZ));
+        }
+        words[k] = BitsOf(v, CarriageReturn, weights);
+    }
+    uint64x2_t halves = vreinterpretq_u64_u8(ctrlZs);
+    return (vgetq_lane_u64(halves, 0) | vgetq_lane_u64(halves, 1)) != 0;
 }
 
 }  // namespace
 
 int MarkStopsNeon(const char* bytes, int count, uint64_t* marks) {
-    return MarkStopsWith<StopBitsNeon>(bytes, count, marks);
+    return MarkStopsWith<BlockStopsNeon>(bytes, count, marks);
 }
 #endif

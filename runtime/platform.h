@@ -261,6 +261,11 @@ uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& deliver
 // The same read of more than one DOS read takes, in one host call: a
 // record file's block.
 uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered);
+// A line file's fill: the bytes DosRead would deliver into buffer, but
+// where they lie, in buffer or in the host's read-ahead of a disk file
+// opened for reading only (valid until the handle's next read, move or
+// close). The same bytes, the same counts and the same failures as DosRead.
+uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count, const char*& bytes, uint16_t& delivered);
 // Writes count bytes; a full disk is a short count (taken < count), not an
 // error. Count 0 cuts the file at the file pointer. On a terminal every byte
 // is shown as its glyph in the code page DOSCODEPAGE chose (CR, LF, BS and

@@ -281,27 +281,84 @@ bool ShowCodePage(int page) {
     return true;
 }
 
+namespace {
+
+constexpr uint64_t EveryByte = 0x0101010101010101u;
+constexpr uint64_t HighBits = 0x80 * EveryByte;
+
+// The high bit of each of the eight bytes that is value, exactly: the sum
+// sets it for every other byte, and no sum carries into the next byte.
+uint64_t BytesEqual(uint64_t eight, uint8_t value) {
+    uint64_t differ = eight ^ (value * EveryByte);
+    return ~(((differ & (0x7F * EveryByte)) + 0x7F * EveryByte) | differ) & HighBits;
+}
+
+// Whether the eight bytes are all their own glyphs as IsOwnGlyph says, BS
+// and BEL aside (those go one by one): printable ASCII (20h-7Eh) keeps its
+// high bit set in the first sum alone, at or above 20h, not 7Fh and below
+// 80h; CR and LF count while they act.
+bool AllOwnGlyphs(uint64_t eight, bool showControls) {
+    uint64_t low = eight & (0x7F * EveryByte);
+    uint64_t own = (low + 0x60 * EveryByte) & ~(low + EveryByte) & ~eight & HighBits;
+    if (!showControls) own |= BytesEqual(eight, '\r') | BytesEqual(eight, '\n');
+    return own == HighBits;
+}
+
+bool IsOwnGlyph(uint8_t byte, bool showControls) {
+    return (byte >= 0x20 && byte < 0x7F) || (!showControls && Acts(byte));
+}
+
+// How many of the count bytes at the start of bytes are their own glyphs
+// (printable ASCII, and CR, LF, BS and BEL unless they are shown): eight at
+// a time while all eight are, the eight that are not one by one.
+long OwnGlyphRun(const char* bytes, long count, bool showControls) {
+    long run = 0;
+    for (;;) {
+        for (uint64_t eight; run + 8 <= count; run += 8) {
+            std::memcpy(&eight, bytes + run, sizeof eight);
+            if (!AllOwnGlyphs(eight, showControls)) break;
+        }
+        long next = run + 8 < count ? run + 8 : count;
+        for (; run < next; ++run) {
+            if (!IsOwnGlyph(static_cast<uint8_t>(bytes[run]), showControls)) return run;
+        }
+        if (run == count) return run;
+    }
+}
+
+}  // namespace
+
+// The glyphs go out in blocks of at most 4096 bytes, a block written when
+// it holds more than 4092; done counts the source bytes of the blocks
+// written whole. A run of bytes that are their own glyphs is copied at once,
+// as far as the block's room reaches, so the blocks stay the same.
 int WriteGlyphs(int fd, const char* bytes, long count, long& done, bool showControls) {
     static char out[4096];  // off the stack
+    constexpr long full = static_cast<long>(sizeof out) - 4;
     const char* const* glyphs = shownGlyphs;
     done = 0;
     long used = 0;
     long pending = 0;  // source bytes whose glyphs are in out
-    for (long i = 0; i < count; ++i) {
-        uint8_t byte = static_cast<uint8_t>(bytes[i]);
-        if (used > static_cast<long>(sizeof out) - 4) {
+    for (long i = 0; i < count;) {
+        if (used > full) {
             long written = 0;
             int failure = WriteAllBytes(fd, out, used, written);
             if (failure != 0) return failure;
             done += pending;
             used = pending = 0;
         }
-        if ((byte >= 0x20 && byte < 0x7F) || (!showControls && Acts(byte))) {
-            out[used++] = static_cast<char>(byte);  // printable ASCII is its own glyph
-        } else {
-            for (const char* g = glyphs[byte]; *g != '\0'; ++g) out[used++] = *g;
+        long room = full + 1 - used;  // own glyphs that fit before the block is written
+        long run = OwnGlyphRun(bytes + i, count - i < room ? count - i : room, showControls);
+        if (run > 0) {
+            std::memcpy(out + used, bytes + i, static_cast<size_t>(run));  // printable ASCII is its own glyph
+            used += run;
+            pending += run;
+            i += run;
+            continue;
         }
+        for (const char* g = glyphs[static_cast<uint8_t>(bytes[i])]; *g != '\0'; ++g) out[used++] = *g;
         ++pending;
+        ++i;
     }
     long written = 0;
     int failure = WriteAllBytes(fd, out, used, written);

@@ -168,13 +168,68 @@ uint16_t DosCreateNew(HostPath hostPath, uint8_t access, int32_t& handle) {
     return OpenHostPath(hostPath, CreateNewFlags, access, handle);
 }
 
-uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {
-    delivered = 0;
-    char* bytes = static_cast<char*>(buffer);
-    if (handle == 0 && count > 0 && TakeReadAheadByte(bytes[0])) {
-        delivered = 1;
-        return 0;
+// ---- reading ahead ----
+// A line file's fills of a disk file opened for reading only come from one
+// area the host fills 64 KiB at a time, for one handle at a time: the fills
+// see the same bytes in the same pieces as reads of their own size (the
+// pieces of one host read are whole fills, as the area holds a whole number
+// of them), where the host read put them, at half the host calls or fewer.
+// A read that fails is the fill's; the handle's file pointer stands ahead
+// of the bytes handed out by what the area still holds, so any other read
+// or move of the handle first gives that back.
+namespace {
+
+constexpr uint32_t ReadAheadSize = 65536;
+// Fills from a quarter to half of the area are read ahead: a list's, not a
+// small configuration file's, which would hold the area for nothing.
+constexpr uint32_t SmallestFillAhead = ReadAheadSize / 4;
+
+struct ReadAhead {
+    int32_t handle;   // the handle whose bytes the area holds, -1 for none
+    int32_t unfit;    // the last handle found no disk file opened for reading only
+    uint32_t at;      // the next byte to hand out
+    uint32_t end;     // the bytes the last host read delivered
+};
+ReadAhead ahead{-1, -1, 0, 0};
+alignas(64) char aheadBytes[ReadAheadSize];
+
+bool ReadsOnlyDiskFile(int32_t handle) {
+    struct stat info;
+    int flags = fcntl(handle, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY && fstat(handle, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the handle's fills of count bytes come from the area: it holds
+// the handle's bytes, or it is free and the handle is fit for it.
+bool ReadsAhead(int32_t handle, uint16_t count) {
+    if (handle == ahead.handle) return true;
+    if (ahead.handle >= 0 || handle < FirstFileHandle || handle == ahead.unfit || count < SmallestFillAhead ||
+        count > ReadAheadSize / 2) {
+        return false;
     }
+    if (!ReadsOnlyDiskFile(handle)) {
+        ahead.unfit = handle;
+        return false;
+    }
+    ahead = ReadAhead{handle, ahead.unfit, 0, 0};
+    return true;
+}
+
+// The handle's file pointer moved back to the bytes handed out, and the
+// area free: before any read or move but a fill's.
+void GiveBackReadAhead(int32_t handle) {
+    if (handle != ahead.handle) return;
+    if (ahead.at < ahead.end) lseek(handle, -static_cast<off_t>(ahead.end - ahead.at), SEEK_CUR);
+    ahead.handle = -1;
+}
+
+void ForgetReadAhead(int32_t handle) {
+    if (handle == ahead.handle) ahead.handle = -1;
+    if (handle == ahead.unfit) ahead.unfit = -1;
+}
+
+// One host read, asked again after a break that interrupted the wait.
+uint16_t HostRead(int32_t handle, char* bytes, uint32_t count, uint32_t& delivered) {
     while (true) {
         ssize_t n = read(handle, bytes, count);
         if (n >= 0) {
@@ -186,11 +241,42 @@ uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& de
     }
 }
 
+}  // namespace
+
+uint16_t DosReadBlock(int32_t handle, void* buffer, uint32_t count, uint32_t& delivered) {
+    delivered = 0;
+    char* bytes = static_cast<char*>(buffer);
+    GiveBackReadAhead(handle);
+    if (handle == 0 && count > 0 && TakeReadAheadByte(bytes[0])) {
+        delivered = 1;
+        return 0;
+    }
+    return HostRead(handle, bytes, count, delivered);
+}
+
 uint16_t DosRead(int32_t handle, void* buffer, uint16_t count, uint16_t& delivered) {
     uint32_t got = 0;
     uint16_t code = DosReadBlock(handle, buffer, count, got);
     delivered = static_cast<uint16_t>(got);
     return code;
+}
+
+uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count, const char*& bytes, uint16_t& delivered) {
+    bytes = static_cast<const char*>(buffer);
+    if (!ReadsAhead(handle, count)) return DosRead(handle, buffer, count, delivered);
+    delivered = 0;
+    if (ahead.at >= ahead.end) {
+        uint32_t got = 0;
+        ahead.at = ahead.end = 0;
+        uint16_t code = HostRead(handle, aheadBytes, ReadAheadSize / count * count, got);
+        if (code != 0) return code;
+        ahead.end = got;
+    }
+    uint32_t left = ahead.end - ahead.at;
+    delivered = static_cast<uint16_t>(left < count ? left : count);
+    bytes = aheadBytes + ahead.at;
+    ahead.at += delivered;
+    return 0;
 }
 
 namespace {
@@ -233,6 +319,7 @@ uint16_t DosSeek(int32_t handle, int32_t offset, SeekFrom from, uint32_t& positi
     if (static_cast<uint8_t>(from) > 2) return ErrorInvalidFunction;
     // DOS file pointers are unsigned: a negative offset from the start is far out.
     off_t distance = from == SeekFrom::Start ? static_cast<off_t>(static_cast<uint32_t>(offset)) : offset;
+    GiveBackReadAhead(handle);
     off_t result = lseek(handle, distance, whence);
     if (result < 0) return errno == ESPIPE ? 0 : CodeOfHandleFailure(handle, errno);  // devices stay at 0
     position = static_cast<uint32_t>(result);
@@ -255,6 +342,7 @@ uint16_t DosClose(int32_t handle) {
     if (handle >= 0 && handle < FirstFileHandle) return 0;
     uint16_t code = close(handle) == 0 || errno == EINTR ? 0 : CodeOfHandleFailure(handle, errno);
     ForgetHandle(handle);
+    ForgetReadAhead(handle);
     return code;
 }
 

@@ -49,8 +49,10 @@ constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGFPE, SIGQ
 // here: the program ends as for SIGTERM, but by the signal itself. SIGPWR
 // and SIGSTKFLT are Linux's own.
 constexpr int endSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT};
-// Dispositions at start, by signal number.
-struct sigaction startActions[NSIG];
+// The handled signals ignored at start, by signal number: besides the
+// default, the one disposition a program can be started with (a handler does
+// not outlive the start), so all that a child needs back.
+bool ignoredAtStart[NSIG];
 
 bool IsEndSignal(int sig) {
     for (int end : endSignals)
@@ -145,19 +147,34 @@ void OnFatal(int sig) {
     raise(sig);
 }
 
-bool IgnoredAtStart(int sig) { return startActions[sig].sa_handler == SIG_IGN; }
-
-// A signal from outside that the program was started with ignored (nohup,
-// a background job) stays ignored, as Unix programs leave it.
-void SetHandler(int sig, void (*handler)(int)) {
+// Sets the signal's action, keeping whether it was ignored at start, in one
+// host call. A signal from outside that the program was started with ignored
+// (nohup, a background job) stays ignored, as Unix programs leave it: it gets
+// its start disposition back before anything could deliver it, as every
+// signal is blocked while the handlers are set.
+void SetAction(int sig, const struct sigaction& action) {
+    struct sigaction start {};
+    sigaction(sig, &action, &start);
+    ignoredAtStart[sig] = start.sa_handler == SIG_IGN;
     bool fromOutside = sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGTSTP ||
                        IsEndSignal(sig);
-    if (fromOutside && IgnoredAtStart(sig)) return;
+    if (fromOutside && ignoredAtStart[sig]) sigaction(sig, &start, nullptr);
+}
+
+void SetHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a blocking read must see the break
-    sigaction(sig, &action, nullptr);
+    SetAction(sig, action);
+}
+
+// A handled signal the program leaves as it found it: only whether it was
+// ignored is kept.
+void Keep(int sig) {
+    struct sigaction start {};
+    sigaction(sig, nullptr, &start);
+    ignoredAtStart[sig] = start.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -174,9 +191,13 @@ void OpenWakeupPipe() {
     if (wakeupWriteFd >= 0) fcntl(wakeupWriteFd, F_SETFL, O_NONBLOCK);
 }
 
+// Each signal is set in one host call, with every signal blocked meanwhile:
+// one that comes is delivered after, to its handler, or is dropped as an
+// ignored one.
 void SetSignalHandlers() {
-    for (int sig = 1; sig < NSIG; ++sig)
-        if (IsHandled(sig)) sigaction(sig, nullptr, &startActions[sig]);
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     SetHandler(SIGINT, OnBreak);
     SetHandler(SIGTERM, OnTerminate);
     SetHandler(SIGHUP, OnTerminate);
@@ -194,17 +215,21 @@ void SetSignalHandlers() {
     if (IsScreenProgram()) {
         SetHandler(SIGTSTP, OnSuspend);
         SetHandler(SIGCONT, OnContinue);
+    } else {
+        Keep(SIGTSTP);
+        Keep(SIGCONT);
     }
     struct sigaction fault {};
     fault.sa_sigaction = OnDivideFault;
     sigemptyset(&fault.sa_mask);
     fault.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigaction(SIGFPE, &fault, nullptr);
+    SetAction(SIGFPE, fault);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void RestoreStartSignals() {
     for (int sig = 1; sig < NSIG; ++sig)
-        if (IsHandled(sig)) sigaction(sig, &startActions[sig], nullptr);
+        if (IsHandled(sig)) signal(sig, ignoredAtStart[sig] ? SIG_IGN : SIG_DFL);
 }
 
 int PendingEndSignal() { return terminatePending; }

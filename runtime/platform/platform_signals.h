@@ -17,7 +17,9 @@
 // At start: the wake-up pipe (screen programs), then the handlers.
 void OpenWakeupPipe();
 void SetSignalHandlers();
-// Gives the signals the dispositions they had at start (used in a child).
+// Gives the signals the dispositions a program started now would find
+// (used in a child, before its start): ignored where they were ignored at
+// start, the default otherwise.
 void RestoreStartSignals();
 
 // The pending end signal's number; 0 when none.

@@ -547,3 +547,26 @@ TEST(AtclockRun, InterpreterInALongDirectoryStarts) {
 }
 
 }  // namespace
+
+// The command starts with the signals as ATCLOCK was started with them:
+// those ignored then (a shell's trap '') ignored still; SIGPIPE and
+// SIGXFSZ, which ATCLOCK ignores for itself, and every signal it handles at
+// their default. The shell that starts ATCLOCK notes its own set first.
+TEST(AtclockRun, TheCommandStartsWithTheSignalsAtclockWasStartedWith) {
+    ScratchDir dir;
+    dir.Write("signals.sh", "#!/bin/sh\ngrep '^SigIgn' /proc/$$/status > \"" + dir.At("command") + "\"\n");
+    chmod(dir.At("signals.sh").c_str(), 0755);
+    for (const char* ignored : {"", "HUP USR1", "INT QUIT TERM PIPE"}) {
+        SCOPED_TRACE(ignored);
+        Launch options;
+        options.env = FrozenClock("03:00:00");
+        options.env.push_back("COMSPEC=" + dir.At("signals.sh"));
+        options.argv0 = "sh";
+        std::string script = std::string("trap '' ") + ignored + " 2>/dev/null; grep '^SigIgn' /proc/self/status > \"$1\"; " +
+                             "shift; exec \"$@\"";
+        Ending r = RunProgram("/bin/sh", {"-c", script, "sh", dir.At("start"), ATCLOCK_BIN, "03:00", "job"}, options);
+        EXPECT_EQ(r.exitCode, 0) << Escaped(r.err);
+        ASSERT_FALSE(dir.Read("start").empty());
+        EXPECT_EQ(dir.Read("command"), dir.Read("start"));
+    }
+}

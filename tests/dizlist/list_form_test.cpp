@@ -166,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(Dizlist, DescriptIon, testing::ValuesIn(DescriptCases()
 
 TEST(DescriptIon, LinesAcrossTheReadBlocks) {
     std::string bytes;
-    for (int i = 0; i < 3000; ++i) bytes += "F" + std::to_string(i) + ".ZIP description number " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 3000; ++i) {
+        std::string n = std::to_string(i);
+        bytes += "F";
+        bytes += n;
+        bytes += ".ZIP description number ";
+        bytes += n;
+        bytes += "\r\n";
+    }
     std::vector<DescriptRead> got = ReadDescript(bytes);
     ASSERT_EQ(got.size(), 3000u);
     EXPECT_EQ(got[2999].name, "F2999.ZIP");

@@ -255,28 +255,48 @@ int SkipSomeLines(LineFile& file, ModelFile& model, int capacity, std::mt19937& 
 
 enum class ReadWay : uint8_t { ReadLine, InPlace, Runs };
 
+// The fills the rounds of a check take: small ones, or a list's (16384 to
+// 32768 bytes, which the host reads ahead of a disk file) over texts of
+// many fills.
+enum class Fills : uint8_t { Small, Large };
+
+// A text of random lines, at least size bytes long.
+std::string LongRandomText(std::mt19937& random, size_t size) {
+    std::string text;
+    while (text.size() < size) {
+        std::string part = RandomText(random);
+        part.erase(std::remove(part.begin(), part.end(), CtrlZ), part.end());
+        text += part;
+    }
+    if (random() % 4 == 0) text.insert(random() % text.size(), 1, CtrlZ);  // now and then a late end
+    return text;
+}
+
 // Random texts, buffer sizes and capacities; returns how many lines were
 // taken in place (or skipped in runs).
-int CheckAgainstTheByteModel(uint32_t seed, ReadWay way) {
+int CheckAgainstTheByteModel(uint32_t seed, ReadWay way, Fills fills = Fills::Small) {
     bool inPlace = way != ReadWay::ReadLine;
     ScratchDir dir;
     std::mt19937 random(seed);
-    static char area[5000];
+    static char area[32768];
     int takenInPlace = 0;
-    for (int round = 0; round < 400; ++round) {
+    const int rounds = fills == Fills::Small ? 400 : 16;
+    for (int round = 0; round < rounds; ++round) {
         TakeIoError();
         ModelFile model;
-        model.bytes = RandomText(random);
+        model.bytes = fills == Fills::Small ? RandomText(random) : LongRandomText(random, 40000 + random() % 160000);
         dir.Write("IN.TXT", model.bytes);
         // small buffers, and buffers larger than a run's list of CRs (StopListPart)
         uint16_t bufferSize = static_cast<uint16_t>(1 + random() % (round % 2 == 0 ? 8 : round % 4 == 1 ? 700 : 5000));
+        if (fills == Fills::Large) bufferSize = static_cast<uint16_t>(round % 2 == 0 ? 32768 : 16384 + random() % 16384);
         LineFile file{};
         BindName(file, T(dir.At("IN.TXT")));
         SetBuffer(file, area, bufferSize);
         OpenForReading(file);
         EXPECT_EQ(TakeIoError(), 0);
         int capacity = 1 + static_cast<int>(random() % (round % 3 == 0 ? 12 : 255));
-        for (int step = 0; step < 3000; ++step) {
+        const int steps = fills == Fills::Small ? 3000 : 1000000;
+        for (int step = 0; step < steps; ++step) {
             std::string where = "round " + std::to_string(round) + " step " + std::to_string(step) +
                                 " buffer " + std::to_string(bufferSize) + " capacity " + std::to_string(capacity);
             bool modelEnd = model.AtEnd();
@@ -310,6 +330,14 @@ TEST(LineOracleTest, LinesInPlaceMatchTheByteModel) {
 // the same lines in the same order, wherever the buffer's boundaries fall.
 TEST(LineOracleTest, RunsOfLinesInPlaceMatchTheByteModel) {
     EXPECT_GT(CheckAgainstTheByteModel(20261218, ReadWay::Runs), 1000);
+}
+
+// A list's fills, which come from the host's read-ahead of a disk file, in
+// the three ways: the same lines wherever the fills and the host's reads end.
+TEST(LineOracleTest, ListFillsMatchTheByteModel) {
+    CheckAgainstTheByteModel(20261105, ReadWay::ReadLine, Fills::Large);
+    EXPECT_GT(CheckAgainstTheByteModel(20261106, ReadWay::InPlace, Fills::Large), 1000);
+    EXPECT_GT(CheckAgainstTheByteModel(20261107, ReadWay::Runs, Fills::Large), 1000);
 }
 
 // Items, line ends and whole lines (WriteLine) written in any order give
