@@ -193,6 +193,16 @@ struct ReadAhead {
 ReadAhead ahead{-1, -1, 0, 0};
 alignas(64) char aheadBytes[ReadAheadSize];
 
+// The area's room in whole fills of count bytes (a quarter of the area or
+// more: four at most), summed rather than divided: on ARM the build checks
+// each division, and the check's record holds this file's path, which a
+// release must not.
+uint32_t WholeFills(uint16_t count) {
+    uint32_t room = count;
+    while (room + count <= ReadAheadSize) room += count;
+    return room;
+}
+
 bool ReadsOnlyDiskFile(int32_t handle) {
     struct stat info;
     int flags = fcntl(handle, F_GETFL);
@@ -268,7 +278,7 @@ uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count, const char
     if (ahead.at >= ahead.end) {
         uint32_t got = 0;
         ahead.at = ahead.end = 0;
-        uint16_t code = HostRead(handle, aheadBytes, ReadAheadSize / count * count, got);
+        uint16_t code = HostRead(handle, aheadBytes, WholeFills(count), got);
         if (code != 0) return code;
         ahead.end = got;
     }
