@@ -163,7 +163,7 @@ NotCovered uint16_t DosReadInPlace(int32_t handle, void* buffer, uint16_t count,
     bytes = static_cast<const char*>(buffer);
     uint16_t code = DosRead(handle, buffer, count, delivered);
     if (code != 0 || delivered == 0 || Opened(handle) == nullptr) return code;
-    char* area = fills[handle - FirstFileHandle].Take(delivered);
+    char* area = fills[handle - FirstFileHandle].Sized(delivered);
     std::memcpy(area, buffer, delivered);
     bytes = area;
     return 0;
