@@ -234,6 +234,23 @@ void EndLine(LineFile& file);
 // A disk file whose buffer has room takes the line and its CR LF in one
 // copy, the rest of the statements alike.
 void WriteLine(LineFile& file, Text text);
+// A line built where it is written from: room for up to most bytes at the
+// end of a disk file's buffer when they and the CR LF fit there with room
+// to spare, as WriteLine's one copy needs, and nothing else would happen to
+// the line (no pending code, no statement-end action); nullptr otherwise,
+// and the line goes by WriteLine. EndLineInRoom ends the length bytes
+// written there as a line: the same bytes and transfers as WriteLine's.
+inline char* LineRoom(LineFile& file, int most) {
+    bool fits = file.kind == OutputKind::DiskFile && PendingIoError == 0 && file.state == FileState::OpenForWriting &&
+                file.position + most + 2 < file.bufferSize;
+    return fits ? BufferOf(file) + file.position : nullptr;
+}
+inline void EndLineInRoom(LineFile& file, int length) {
+    char* end = BufferOf(file) + file.position + length;
+    end[0] = CarriageReturn;
+    end[1] = LineFeed;
+    file.position = static_cast<uint16_t>(file.position + length + 2);
+}
 void EndStatement(LineFile& file);
 void CloseLineFile(LineFile& file);
 

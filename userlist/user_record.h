@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "bounded_string.h"
 
@@ -24,8 +25,22 @@ inline Text SecondText(const UserRecord& record) { return LoadStored(record.byte
 // The listing line of the record: FirstText, ", ", SecondText, cut at 255
 // characters as every string expression is. UserLineBytes writes it to
 // line and returns its length, for a list that needs no string of its own.
+// Two texts shorter than a chunk, the usual ones, are copied a whole chunk
+// each, in fixed moves rather than a call per text: the chunks lie inside
+// the record, and what they write past the line lies inside its room.
 inline int UserLineBytes(const UserRecord& record, char line[WorkString::Capacity]) {
     constexpr int room = WorkString::Capacity;
+    constexpr int Chunk = 64;
+    static_assert(SecondTextOffset + 1 + Chunk <= UserRecordSize && 2 * Chunk + 1 <= room);
+    int first = record.bytes[FirstTextOffset];
+    int second = record.bytes[SecondTextOffset];
+    if (first < Chunk && second < Chunk) {
+        std::memcpy(line, record.bytes + FirstTextOffset + 1, Chunk);
+        line[first] = ',';
+        line[first + 1] = ' ';
+        std::memcpy(line + first + 2, record.bytes + SecondTextOffset + 1, Chunk);
+        return first + 2 + second;
+    }
     int n = AppendBytes(line, 0, room, FirstText(record));
     n = AppendBytes(line, n, room, Lit(", "));
     return AppendBytes(line, n, room, SecondText(record));

@@ -36,9 +36,13 @@ void ListUsers() {
     char line[WorkString::Capacity];
     while (!xAtEnd(UserFile)) {
         // Each record is looked at once, where the file's block holds it,
-        // and its line built once, where it is written from.
+        // and its line built once: in the output buffer when it has room.
         const auto& record = *reinterpret_cast<const UserRecord*>(xReadRecordInPlace(UserFile));
-        xWriteLine(StandardOutput, Text{line, UserLineBytes(record, line)});
+        if (char* room = LineRoom(StandardOutput, WorkString::Capacity)) {
+            EndLineInRoom(StandardOutput, UserLineBytes(record, room));
+        } else {
+            xWriteLine(StandardOutput, Text{line, UserLineBytes(record, line)});
+        }
     }
     xCloseRecordFile(UserFile);
 }

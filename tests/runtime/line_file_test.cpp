@@ -263,6 +263,58 @@ TEST_F(LineFileTest, DiskFileWritesEachFullBuffer) {
     EXPECT_EQ(dir.Read("OUT.TXT"), std::string(200, 'z'));
 }
 
+// Lines built in the buffer's room reach the disk as WriteLine's do: the
+// same bytes at the same transfers, the room refused where a line of the
+// most bytes and its CR LF would not fit with a byte to spare.
+TEST_F(LineFileTest, LinesBuiltInTheRoomAreWriteLinesBytesAndTransfers) {
+    static char roomArea[300];
+    static char plainArea[300];
+    LineFile inRoom{};
+    BindName(inRoom, T(Name("ROOM.TXT")));
+    SetBuffer(inRoom, roomArea, sizeof roomArea);
+    CreateForWriting(inRoom);
+    LineFile plain{};
+    BindName(plain, T(Name("PLAIN.TXT")));
+    SetBuffer(plain, plainArea, sizeof plainArea);
+    CreateForWriting(plain);
+    ASSERT_EQ(TakeIoError(), 0);
+    int roomsGiven = 0, roomsRefused = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::string line(static_cast<size_t>(i * 7 % 50), static_cast<char>('a' + i % 26));
+        int before = inRoom.position;
+        if (char* room = LineRoom(inRoom, 50)) {
+            EXPECT_LT(before + 50 + 2, 300) << i;
+            std::memcpy(room, line.data(), line.size());
+            EndLineInRoom(inRoom, static_cast<int>(line.size()));
+            ++roomsGiven;
+        } else {
+            EXPECT_GE(before + 50 + 2, 300) << i;
+            WriteLine(inRoom, T(line));
+            ++roomsRefused;
+        }
+        WriteLine(plain, T(line));
+        EXPECT_EQ(dir.Read("ROOM.TXT"), dir.Read("PLAIN.TXT")) << "after line " << i;
+    }
+    EXPECT_GT(roomsGiven, 0);
+    EXPECT_GT(roomsRefused, 0);
+    CloseLineFile(inRoom);
+    CloseLineFile(plain);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(dir.Read("ROOM.TXT"), dir.Read("PLAIN.TXT"));
+}
+
+TEST_F(LineFileTest, NoRoomWhileACodeIsPendingOrTheFileIsClosed) {
+    LineFile file{};
+    CreateOut(file);
+    ASSERT_NE(LineRoom(file, 20), nullptr);
+    SetIoError(5);
+    EXPECT_EQ(LineRoom(file, 20), nullptr);
+    EXPECT_EQ(TakeIoError(), 5);
+    CloseLineFile(file);
+    EXPECT_EQ(LineRoom(file, 20), nullptr);
+    EXPECT_EQ(TakeIoError(), 0);
+}
+
 TEST_F(LineFileTest, CreateEmptiesAnExistingFile) {
     dir.Write("OUT.TXT", "old text\r\n");
     LineFile file{};

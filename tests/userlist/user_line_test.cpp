@@ -28,6 +28,15 @@ std::string Patterned() {
     return r;
 }
 
+// The patterned record with both length bytes set: the line is its bytes as
+// the lengths say, whatever lies around them.
+LineCase WithLengths(const char* name, int first, int second) {
+    std::string r = Patterned();
+    r[0] = static_cast<char>(first);
+    r[51] = static_cast<char>(second);
+    return {name, r, (r.substr(1, static_cast<size_t>(first)) + ", " + r.substr(52, static_cast<size_t>(second))).substr(0, 255)};
+}
+
 std::vector<LineCase> Cases() {
     std::string damaged = WithFirstLength(UserRecordBytes("Ann", "Lee"), 60);
     std::string longest = WithFirstLength(Patterned(), 255);
@@ -47,6 +56,11 @@ std::vector<LineCase> Cases() {
         // A damaged FirstText length reaches into SecondText's own bytes.
         {"FirstLengthAbove50", damaged, Bytes1To(60, damaged) + ", Lee"},
         {"FirstLength255", longest, Bytes1To(255, longest)},
+        // Texts of under 64 characters are copied by whole chunks of 64.
+        WithLengths("BothOneUnderTheChunk", 63, 63),
+        WithLengths("FirstAtTheChunk", 64, 1),
+        WithLengths("SecondAtTheChunk", 0, 64),
+        WithLengths("BothEmpty", 0, 0),
         {"BytesUnchanged", UserRecordBytes(std::string("\x1B[31m\r\n\x1A\xFF\x00", 11), "\x9B\x07"),
          std::string("\x1B[31m\r\n\x1A\xFF\x00", 11) + ", \x9B\x07"},
     };
