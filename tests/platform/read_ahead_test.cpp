@@ -22,6 +22,13 @@ std::string Numbered(size_t size) {
     return bytes;
 }
 
+// list.txt in the directory, of size numbered bytes; its text returned.
+std::string NumberedList(ScratchDir& dir, size_t size) {
+    std::string text = Numbered(size);
+    dir.Write("list.txt", text);
+    return text;
+}
+
 int32_t Opened(const std::string& path, uint8_t access = AccessReadOnly) {
     int32_t handle = -1;
     EXPECT_EQ(DosOpen(T(path), access, handle), 0) << path;
@@ -89,8 +96,7 @@ TEST(ReadAhead, FillsAreTheReadsOfTheirSize) {
 // stopped, not where the host's read-ahead stopped.
 TEST(ReadAhead, OtherReadsAndMovesStartWhereTheFillsStopped) {
     ScratchDir dir;
-    std::string text = Numbered(200000);
-    dir.Write("list.txt", text);
+    std::string text = NumberedList(dir, 200000);
     static char buffer[32768];
     char block[100];
 
@@ -144,8 +150,7 @@ TEST(ReadAhead, EachHandleGetsItsOwnBytes) {
 // too (the next write lands after the bytes the fills took), and a pipe.
 TEST(ReadAhead, NoneForAFileOpenForWritingOrAPipe) {
     ScratchDir dir;
-    std::string text = Numbered(100000);
-    dir.Write("list.txt", text);
+    std::string text = NumberedList(dir, 100000);
     static char buffer[32768];
     int32_t handle = Opened(dir.At("list.txt"), AccessReadWrite);
     Fill fill = NextFill(handle, buffer, 32768);
