@@ -340,13 +340,9 @@ void EndLine(LineFile& file) {
 void WriteLine(LineFile& file, Text text) {
     // The usual line of a list to a disk file: no statement-end action, no
     // control to show, room in the buffer for all of it (so no transfer).
-    if (file.kind == OutputKind::DiskFile && PendingIoError == 0 && file.state == FileState::OpenForWriting &&
-        text.length >= 0 && file.position + text.length + 2 < file.bufferSize) {
-        char* to = BufferOf(file) + file.position;
-        std::memcpy(to, text.data, static_cast<size_t>(text.length));
-        to[text.length] = CarriageReturn;
-        to[text.length + 1] = LineFeed;
-        file.position = static_cast<uint16_t>(file.position + text.length + 2);
+    if (char* room = text.length >= 0 ? LineRoom(file, text.length) : nullptr) {
+        std::memcpy(room, text.data, static_cast<size_t>(text.length));
+        EndLineInRoom(file, text.length);
         return;
     }
     WriteText(file, text);
