@@ -18,6 +18,14 @@ struct Text {
 // A view of a C string literal or other NUL-terminated text.
 inline Text Lit(const char* s) { return Text{s, static_cast<int>(std::strlen(s))}; }
 
+// The text up to its first NUL, where a name handed to the host ends (all
+// of it when it holds none; empty for a negative length).
+inline Text UpToNul(Text text) {
+    int length = text.length < 0 ? 0 : text.length;
+    const void* nul = length > 0 ? std::memchr(text.data, '\0', static_cast<size_t>(length)) : nullptr;
+    return Text{text.data, nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - text.data) : length};
+}
+
 template <int N>
 struct BoundedString {
     static_assert(N >= 1 && N <= 255, "capacity is 1 to 255");

@@ -58,13 +58,6 @@ const char* RuntimeWords(uint16_t code) {
     }
 }
 
-// The text up to its first NUL: what a line shows of it, as of a host name.
-Text UpToNul(Text text) {
-    int length = text.length < 0 ? 0 : text.length;
-    const void* nul = length > 0 ? std::memchr(text.data, '\0', static_cast<size_t>(length)) : nullptr;
-    return Text{text.data, nul != nullptr ? static_cast<int>(static_cast<const char*>(nul) - text.data) : length};
-}
-
 }  // namespace
 
 void RecordProgramName(int argc, char** argv) {

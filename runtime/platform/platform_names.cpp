@@ -37,10 +37,9 @@ uint16_t DriveNotFound(Text dosName, char letter) {
 // Copies the name into out: "\" to "/", cut at a NUL byte, the drive
 // replaced by its directory. Returns 0 or 3.
 uint16_t ApplyDriveAndSlashes(Text dosName, char* out) {
-    int length = dosName.length < 0 ? 0 : dosName.length;
-    const char* name = dosName.data;
-    const void* nul = length > 0 ? std::memchr(name, '\0', static_cast<size_t>(length)) : nullptr;
-    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - name);
+    Text whole = UpToNul(dosName);
+    const char* name = whole.data;
+    int length = whole.length;
     int used = 0;
     if (length >= 2 && name[1] == ':') {
         char letter = UpperChar(name[0]);
@@ -145,11 +144,8 @@ uint16_t ResolveCase(char* out, bool resolveLast) {
 }  // namespace
 
 uint16_t ResolveHostPath(HostPath path, bool resolveLast, char* out) {
-    int length = path.length < 0 ? 0 : path.length;
-    const void* nul = length > 0 ? std::memchr(path.data, '\0', static_cast<size_t>(length)) : nullptr;
-    if (nul != nullptr) length = static_cast<int>(static_cast<const char*>(nul) - path.data);
     bool cut = false;
-    out[AppendBytes(out, 0, HostPathMax - 1, Text{path.data, length}, cut)] = '\0';
+    out[AppendBytes(out, 0, HostPathMax - 1, UpToNul(path.View()), cut)] = '\0';
     return cut ? PathNotFound(out, ENAMETOOLONG) : ResolveCase(out, resolveLast);
 }
 
@@ -171,8 +167,4 @@ Text CutDosPath(Text path) {
     return Text{path.data, path.length > DosPathMax ? DosPathMax : path.length};
 }
 
-Text NameToBind(Text name) {
-    int length = 0;
-    while (length < name.length && name.data[length] != '\0') ++length;
-    return CutDosPath(Text{name.data, length});
-}
+Text NameToBind(Text name) { return CutDosPath(UpToNul(name)); }
