@@ -78,12 +78,29 @@ void SplitTail(Text tail, char* storage, char** argv, char* path) {
 // reads the reason from the report pipe instead.
 constexpr int ExecFailedExit = 127;
 
-[[noreturn]] void StartInChild(const char* path, char** argv, int report) {
-    RestoreStartSignals();
-    execv(path, argv);
+// In the child: the host error (errno) of a start that failed, to the parent.
+[[noreturn]] void ReportStartFailure(int report) {
     int failure = errno;
     if (write(report, &failure, sizeof failure) < 0) _exit(ExecFailedExit);
     _exit(ExecFailedExit);
+}
+
+[[noreturn]] void StartInChild(const char* path, char** argv, int report) {
+    RestoreStartSignals();
+    execv(path, argv);
+    ReportStartFailure(report);
+}
+
+// In the parent: whether the child reported a failed start, and its host
+// error; the report pipe's read end is closed. A started child's pipe
+// closes at its exec and reports nothing.
+bool StartFailed(int report, int& failure) {
+    failure = 0;
+    ssize_t got;
+    while ((got = read(report, &failure, sizeof failure)) < 0 && errno == EINTR) {
+    }
+    close(report);
+    return got == static_cast<ssize_t>(sizeof failure);
 }
 
 // Waits for the child's end and keeps how it ended. An end signal for the
@@ -192,11 +209,7 @@ void StartResolved(Text commandTail) {
         return;
     }
     int failure = 0;
-    ssize_t got;
-    while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
-    }
-    close(report[0]);
-    DosError = got == static_cast<ssize_t>(sizeof failure) ? ExecFailureCode(failure) : 0;
+    DosError = StartFailed(report[0], failure) ? ExecFailureCode(failure) : 0;
     if (DosError != 0) NoteHostFailure(Lit(childPath), failure, DosError);
     WaitForChild(child);
     MarkConsoleLineAfterChild(keyTypedForChild != 0);
@@ -266,9 +279,7 @@ uint16_t ResolveOutputProgram(HostPath program, char* hostPath) {
     int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nothing < 0 || dup2(nothing, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
         dup2(nothing, STDERR_FILENO) < 0) {
-        int failure = errno;
-        if (write(report, &failure, sizeof failure) < 0) _exit(ExecFailedExit);
-        _exit(ExecFailedExit);
+        ReportStartFailure(report);
     }
     StartInChild(path, argv, report);
 }
@@ -314,12 +325,9 @@ uint16_t StartChildOutput(HostPath program, const Text* arguments, int count, in
         return ErrorNotEnoughMemory;
     }
     int failure = 0;
-    ssize_t got;
-    while ((got = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
-    }
-    close(report[0]);
+    bool failed = StartFailed(report[0], failure);
     outputChild = OutputChild{child, output[0], MonotonicMs() + limitMs, false};
-    if (got == static_cast<ssize_t>(sizeof failure)) {
+    if (failed) {
         uint16_t code = ExecFailureCode(failure);
         NoteHostFailure(Lit(hostPath), failure, code);
         EndChildOutput();
