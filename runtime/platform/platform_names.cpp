@@ -150,10 +150,11 @@ uint16_t ResolveHostPath(HostPath path, bool resolveLast, char* out) {
 }
 
 uint16_t TranslateName(Text dosName, bool resolveLast, char* out) {
-    static char converted[HostPathMax];  // the host path the name becomes; off the stack
-    uint16_t code = ApplyDriveAndSlashes(dosName, converted);
+    // The host path the name becomes is whole in out already (shorter than
+    // HostPathMax, no NUL inside): only its letter case is left to resolve.
+    uint16_t code = ApplyDriveAndSlashes(dosName, out);
     if (code != 0) return code;
-    return ResolveHostPath(HostPath{converted, static_cast<int>(std::strlen(converted))}, resolveLast, out);
+    return ResolveCase(out, resolveLast);
 }
 
 bool NameExists(Text name) {
