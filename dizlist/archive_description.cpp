@@ -110,14 +110,6 @@ archive* NewReader() {
 
 enum class Member : uint8_t { Other, FileIdDiz, DescSdi };
 
-bool SameLetters(Text a, const char* b) {
-    Text other = Lit(b);
-    if (a.length != other.length) return false;
-    for (int i = 0; i < a.length; ++i)
-        if (UpperChar(a.data[i]) != other.data[i]) return false;
-    return true;
-}
-
 // FILE_ID.DIZ or DESC.SDI at the top level ("./" in front counts as top
 // level), a file of its own.
 Member MemberOf(archive_entry* entry) {
@@ -128,8 +120,8 @@ Member MemberOf(archive_entry* entry) {
     Text name = Lit(path);
     for (int i = 0; i < name.length; ++i)
         if (name.data[i] == '/' || name.data[i] == '\\') return Member::Other;
-    if (SameLetters(name, "FILE_ID.DIZ")) return Member::FileIdDiz;
-    if (SameLetters(name, "DESC.SDI")) return Member::DescSdi;
+    if (SameIgnoringCase(name, Lit("FILE_ID.DIZ"))) return Member::FileIdDiz;
+    if (SameIgnoringCase(name, Lit("DESC.SDI"))) return Member::DescSdi;
     return Member::Other;
 }
 
