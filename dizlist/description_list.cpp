@@ -49,12 +49,6 @@ void WriteLine(LineFile& list, Text lead, Text line) {
 
 }  // namespace
 
-Text ListText(Text line) {
-    line = WithoutTrailingBlanks(line);
-    if (line.length > ListTextMax) line.length = ListTextMax;
-    return line;
-}
-
 void WriteEntryLine(LineFile& list, Text storedName, Text listText) { WriteLine(list, storedName, listText); }
 
 bool WriteDescription(LineFile& list, Text storedName, Text description) {
