@@ -130,7 +130,7 @@ bool ListMembers(ArjMember& diz, ArjMember& sdi, ChildEnding& ending) {
 }
 
 ArchiveDescription Result(ArchiveOutcome outcome, const char* member = "", Text bytes = Lit("")) {
-    return ArchiveDescription{outcome, Lit(member), Lit(Words), bytes, 0, 0};
+    return ArchiveDescription{outcome, Lit(member), Lit(Words), bytes, 0};
 }
 
 // "arj p": arj's own lines, "Extracting NAME ... to STDOUT  ", the member's
