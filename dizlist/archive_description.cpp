@@ -26,7 +26,6 @@ struct ArchiveFile {
     int32_t handle;
     uint32_t size;
     uint64_t position;
-    uint64_t bytesRead;
     uint64_t unpackMax;
     bool pastUnpackMax;
     uint16_t failure;  // a read that failed
@@ -34,7 +33,6 @@ struct ArchiveFile {
 };
 
 ArchiveFile File;
-uint64_t TotalBytesRead = 0;
 
 la_ssize_t ReadBlock(archive* reader, void* data, const void** block) {
     auto& file = *static_cast<ArchiveFile*>(data);
@@ -51,7 +49,6 @@ la_ssize_t ReadBlock(archive* reader, void* data, const void** block) {
         return -1;
     }
     file.position += delivered;
-    file.bytesRead += delivered;
     *block = file.block;
     return delivered;
 }
@@ -110,14 +107,6 @@ archive* NewReader() {
 
 enum class Member : uint8_t { Other, FileIdDiz, DescSdi };
 
-bool SameLetters(Text a, const char* b) {
-    Text other = Lit(b);
-    if (a.length != other.length) return false;
-    for (int i = 0; i < a.length; ++i)
-        if (UpperChar(a.data[i]) != other.data[i]) return false;
-    return true;
-}
-
 // FILE_ID.DIZ or DESC.SDI at the top level ("./" in front counts as top
 // level), a file of its own.
 Member MemberOf(archive_entry* entry) {
@@ -128,8 +117,8 @@ Member MemberOf(archive_entry* entry) {
     Text name = Lit(path);
     for (int i = 0; i < name.length; ++i)
         if (name.data[i] == '/' || name.data[i] == '\\') return Member::Other;
-    if (SameLetters(name, "FILE_ID.DIZ")) return Member::FileIdDiz;
-    if (SameLetters(name, "DESC.SDI")) return Member::DescSdi;
+    if (SameIgnoringCase(name, Lit("FILE_ID.DIZ"))) return Member::FileIdDiz;
+    if (SameIgnoringCase(name, Lit("DESC.SDI"))) return Member::DescSdi;
     return Member::Other;
 }
 
@@ -189,7 +178,7 @@ bool UnpacksToSkip(archive* reader) {
 }
 
 ArchiveDescription Outcome(ArchiveOutcome outcome, const Found* found = nullptr) {
-    ArchiveDescription result{outcome, Lit(""), Lit(Words), Lit(""), 0, File.bytesRead};
+    ArchiveDescription result{outcome, Lit(""), Lit(Words), Lit(""), 0};
     if (found != nullptr) {
         result.member = Lit(found->name);
         result.bytes = Text{found->bytes, found->length};
@@ -275,7 +264,6 @@ ArchiveDescription ReadOpenFile() {
         result = WalkArchive(reader, head);
     }
     archive_read_free(reader);
-    result.bytesRead = File.bytesRead;
     return result;
 }
 
@@ -283,7 +271,6 @@ ArchiveDescription ReadOpenFile() {
 
 ArchiveDescription ReadArchiveDescription(Text dosPath) {
     Words[0] = '\0';
-    File.bytesRead = 0;
     File.failure = 0;
     File.pastUnpackMax = false;
     if (uint16_t code = DosOpen(dosPath, AccessReadOnly | OpenDiskFileOnly, File.handle); code != 0) {
@@ -293,8 +280,5 @@ ArchiveDescription ReadArchiveDescription(Text dosPath) {
     }
     ArchiveDescription result = ReadOpenFile();
     DosClose(File.handle);
-    TotalBytesRead += result.bytesRead;
     return result;
 }
-
-uint64_t ArchiveBytesRead() { return TotalBytesRead; }

@@ -39,11 +39,7 @@ struct ArchiveDescription {
     Text words;       // the library's words for a damage
     Text bytes;       // the description (Described, Cut)
     uint16_t failure;
-    uint64_t bytesRead;  // of the archive file, for the speed report
 };
 
 // Reads the description of the archive at the DOS path.
 ArchiveDescription ReadArchiveDescription(Text dosPath);
-
-// The total of bytesRead over every archive read so far.
-uint64_t ArchiveBytesRead();

@@ -75,13 +75,6 @@ void SayEnding(const ChildEnding& ending) {
     else std::snprintf(Words, sizeof Words, "arj was ended by signal %d", ending.signal);
 }
 
-bool SameLetters(const char* a, const char* b) {
-    if (std::strlen(a) != std::strlen(b)) return false;
-    for (; *a != '\0'; ++a, ++b)
-        if (UpperChar(*a) != *b) return false;
-    return true;
-}
-
 // One line of the listing: "NNN) path" names a member, the line after it
 // holds its original size in columns 14 to 23.
 void ParseListingLine(const char* line, int length, ArjMember& diz, ArjMember& sdi, ArjMember*& sizeFor) {
@@ -99,12 +92,13 @@ void ParseListingLine(const char* line, int length, ArjMember& diz, ArjMember& s
     const char* path = line + digits + 2;
     int pathLength = length - digits - 2;
     if (pathLength <= 0 || pathLength > 255 || std::memchr(path, '/', pathLength) || std::memchr(path, '\\', pathLength)) return;
-    char name[256];
-    std::memcpy(name, path, static_cast<size_t>(pathLength));
-    name[pathLength] = '\0';
-    ArjMember* member = SameLetters(name, "FILE_ID.DIZ") ? &diz : SameLetters(name, "DESC.SDI") ? &sdi : nullptr;
+    Text name{path, pathLength};
+    ArjMember* member = SameIgnoringCase(name, Lit("FILE_ID.DIZ")) ? &diz
+                        : SameIgnoringCase(name, Lit("DESC.SDI")) ? &sdi
+                                                                  : nullptr;
     if (member == nullptr || member->present) return;
-    std::strcpy(member->name, name);
+    std::memcpy(member->name, path, static_cast<size_t>(pathLength));
+    member->name[pathLength] = '\0';
     sizeFor = member;
 }
 
@@ -136,7 +130,7 @@ bool ListMembers(ArjMember& diz, ArjMember& sdi, ChildEnding& ending) {
 }
 
 ArchiveDescription Result(ArchiveOutcome outcome, const char* member = "", Text bytes = Lit("")) {
-    return ArchiveDescription{outcome, Lit(member), Lit(Words), bytes, 0, 0};
+    return ArchiveDescription{outcome, Lit(member), Lit(Words), bytes, 0};
 }
 
 // "arj p": arj's own lines, "Extracting NAME ... to STDOUT  ", the member's

@@ -12,7 +12,7 @@
 struct DescriptLine {
     BoundedString<255> name;   // as written, quotes taken away
     bool nameWhole;            // at most 255 characters, a quoted one closed
-    BoundedString<242> text;   // the description as the list holds it (ListText)
+    BoundedString<242> text;   // the description as the list holds it (WriteEntryLine)
 };
 
 struct DescriptReader {

@@ -8,9 +8,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The description's text: up to its first Ctrl-Z.
 Text TextPart(Text description) {
-    for (int i = 0; i < description.length; ++i)
-        if (description.data[i] == CtrlZ) return Text{description.data, i};
-    return description;
+    return Text{description.data, static_cast<int>(TextEndOf(description.data, static_cast<size_t>(description.length)))};
 }
 
 // The line that starts at position, and the position after its line end
@@ -50,12 +48,6 @@ void WriteLine(LineFile& list, Text lead, Text line) {
 }
 
 }  // namespace
-
-Text ListText(Text line) {
-    line = WithoutTrailingBlanks(line);
-    if (line.length > ListTextMax) line.length = ListTextMax;
-    return line;
-}
 
 void WriteEntryLine(LineFile& list, Text storedName, Text listText) { WriteLine(list, storedName, listText); }
 

@@ -25,10 +25,7 @@ constexpr int ListTextMax = ListLineMax - ListNameWidth;
 // false, writing nothing, when no line has text.
 bool WriteDescription(LineFile& list, Text storedName, Text description);
 
-// One line of text as the list holds it: without its trailing blanks, cut
-// to the ListTextMax characters that follow the name column.
-Text ListText(Text line);
-
 // The entry line of a one-line description already in its list form
-// (ListText): the padded name and the text, cut at 255, CR LF.
+// (without its trailing blanks, at most ListTextMax characters): the padded
+// name and the text, cut at 255, CR LF.
 void WriteEntryLine(LineFile& list, Text storedName, Text listText);
