@@ -31,10 +31,11 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR
 # What an install takes: the programs, the compressed pages and changelog.
 INSTALLED = descfind atclock userlist kvcommand dizlist man_pages package_changelog
 # The Debian packages each kind of target needs (scripts/install-deps.sh
-# installs them on Debian and names the missing ones elsewhere).
+# installs them on Debian and names the missing ones elsewhere); DEMO_DEPS,
+# what building the programs takes, is part of every other list.
 DEMO_DEPS = cmake make g++ pkg-config libarchive-dev
-TEST_DEPS = cmake make g++ pkg-config libarchive-dev libgtest-dev faketime tzdata zip unzip p7zip-full jlha-utils arj
-BENCH_DEPS = cmake make g++ pkg-config libarchive-dev libbenchmark-dev time strace python3 zip unzip
+TEST_DEPS = $(DEMO_DEPS) libgtest-dev faketime tzdata zip unzip p7zip-full jlha-utils arj
+BENCH_DEPS = $(DEMO_DEPS) libbenchmark-dev time strace python3 zip unzip
 # The test variants (below): every test again in another build.
 VARIANTS = asan portable clang
 
@@ -128,7 +129,7 @@ install: programs
 
 # The Debian package kelvane-utils_<version>_<arch>.deb in $(BUILD)-package.
 package:
-	@bash scripts/install-deps.sh cmake make g++ pkg-config libarchive-dev dpkg-dev file
+	@bash scripts/install-deps.sh $(DEMO_DEPS) dpkg-dev file
 	@cmake -S . -B $(BUILD)-package -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(BUILD)-package -j $(JOBS)
 	@cd $(BUILD)-package && cpack

@@ -324,7 +324,7 @@ listed=$("$dizlist" . '*.ZIP' </dev/null | grep -c '^U')
 cat ./*.ZIP >/dev/null
 saved_runs=$runs
 runs=${DIZLIST_RUNS:-3}
-read -r t_ours t_peer < <(median_pair "'$dizlist' . '*.ZIP'" "sh -c 'for f in ./*.ZIP; do unzip -p \"\$f\" FILE_ID.DIZ; done'")
+read -r t_ours t_peer _ < <(median_pair "'$dizlist' . '*.ZIP'" "sh -c 'for f in ./*.ZIP; do unzip -p \"\$f\" FILE_ID.DIZ; done'")
 runs=$saved_runs
 size_total=$(du -cb ./*.ZIP | tail -n 1 | cut -f 1)
 if command -v strace >/dev/null; then
